@@ -1,0 +1,29 @@
+#pragma once
+// A drawable with its own clock (start time, speed, loop) and a viewport whose
+// four edges are tracks.
+#include <cstdint>
+#include "anim/TrackRef.h"
+
+class Layer {
+public:
+    Layer();
+    virtual ~Layer() = default;
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    // Maps global time to local time, sets the viewport, calls draw with
+    // local * speed / 1000. Not virtual: the common work of every layer.
+    void render(int32_t time);
+    void setStartTime(int32_t ms) { startTime = ms; }
+
+    // Receives the layer's scaled local time.
+    virtual void draw(int32_t time) = 0;
+
+    TrackRef viewX{0.0f};        // viewport left edge, pixels
+    TrackRef viewY{0.0f};        // viewport bottom edge, pixels
+    TrackRef viewWidth{640.0f};
+    TrackRef viewHeight{480.0f};
+    int32_t startTime = 0;       // global ms at which local time is 0
+    int32_t speed = 1000;        // thousandths; 1000 is real time
+    int32_t loopLength = 0;      // when not 0, local time wraps with this period
+};
