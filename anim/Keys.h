@@ -8,20 +8,27 @@
 
 namespace keys_detail {
 SplineTrack* adoptKeys(int32_t count, int32_t* times, float* values);
+
+inline void fill(int32_t*, float*) {}
+
+// Times are stored as 32-bit ints; values go through double to float,
+// rounded to nearest.
+template <typename Time, typename Value, typename... Rest>
+void fill(int32_t* times, float* values, Time time, Value value, Rest... rest) {
+    *times = static_cast<int32_t>(time);
+    *values = static_cast<float>(static_cast<double>(value));
+    fill(times + 1, values + 1, rest...);
 }
+}  // namespace keys_detail
 
 template <typename... Pairs>
 SplineTrack* makeKeys(int32_t count, Pairs... pairs) {
     static_assert(sizeof...(Pairs) % 2 == 0, "makeKeys takes (time, value) pairs");
     constexpr std::size_t n = sizeof...(Pairs) / 2;
-    // count must equal the number of pairs; never read or write past them.
+    // count should equal the number of pairs; the curve never reads past them.
     const int32_t used = count < static_cast<int32_t>(n) ? (count < 0 ? 0 : count) : static_cast<int32_t>(n);
     int32_t* times = new int32_t[n > 0 ? n : 1];
     float* values = new float[n > 0 ? n : 1];
-    double flat[sizeof...(Pairs) > 0 ? sizeof...(Pairs) : 1] = {static_cast<double>(pairs)...};
-    for (int32_t i = 0; i < used; ++i) {
-        times[i] = static_cast<int32_t>(flat[2 * i]);
-        values[i] = static_cast<float>(flat[2 * i + 1]);
-    }
+    keys_detail::fill(times, values, pairs...);
     return keys_detail::adoptKeys(used, times, values);
 }

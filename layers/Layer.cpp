@@ -1,0 +1,44 @@
+#include "layers/Layer.h"
+
+#include <GL/gl.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Truncation toward zero; values beyond the int range (or NaN) would be
+// undefined to convert, so they saturate (NaN gives 0).
+int truncateToInt(float v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= 2147483648.0f) {
+        return INT_MAX;
+    }
+    if (v < -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int>(v);
+}
+
+// Two's-complement wrap of a wider result to 32 bits.
+int32_t wrap32(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+}  // namespace
+
+Layer::Layer() = default;
+
+void Layer::render(int32_t time) {
+    int32_t local = wrap32(static_cast<int64_t>(time) - startTime);
+    if (loopLength != 0) {
+        // Remainder toward zero: negative local times stay negative.
+        local = static_cast<int32_t>(static_cast<int64_t>(local) % loopLength);
+    }
+    glViewport(truncateToInt(viewX.valueAt(local)), truncateToInt(viewY.valueAt(local)),
+               truncateToInt(viewWidth.valueAt(local)), truncateToInt(viewHeight.valueAt(local)));
+    // The 32-bit product of local time and speed, wrapped, never overflowing.
+    draw(wrap32(static_cast<int64_t>(local) * speed) / 1000);
+}
