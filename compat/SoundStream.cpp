@@ -1,0 +1,149 @@
+#include "compat/SoundStream.h"
+
+#include <mpg123.h>
+
+namespace {
+
+mpg123_handle* decoder(void* handle) { return static_cast<mpg123_handle*>(handle); }
+
+// A frame that does not decode to audio within this many tries ends the
+// stream, so a damaged file can never keep the audio thread busy.
+constexpr int kDecodeTries = 32;
+
+bool libraryReady() {
+    // Thread-safe once; a no-op in current libmpg123 but required by older ones.
+    static const bool ready = mpg123_init() == MPG123_OK;
+    return ready;
+}
+
+}  // namespace
+
+SoundStream::~SoundStream() { close(); }
+
+void SoundStream::close() {
+    if (handle_) {
+        mpg123_close(decoder(handle_));
+        mpg123_delete(decoder(handle_));
+        handle_ = nullptr;
+    }
+    samples_ = nullptr;
+    sampleFrames_ = 0;
+    position_ = 0;
+    ended_ = true;
+    sourceRate_ = 0;
+    outputRate_ = 0;
+    current_ = Frame{};
+    following_ = Frame{};
+    fraction_ = 0.0;
+    step_ = 1.0;
+}
+
+bool SoundStream::open(const char* path) {
+    close();
+    if (!path || !libraryReady()) return false;
+    int error = MPG123_OK;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (!handle) return false;
+    handle_ = handle;
+    // Quiet: a broken file is an expected input, not something to print about.
+    // Every file comes out as 16-bit stereo at its own rate; rate conversion
+    // is ours (libmpg123's own resampler is a crude one).
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO, 0.0);
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i) mpg123_format(handle, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(handle, path) != MPG123_OK) {
+        close();
+        return false;
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
+        close();
+        return false;
+    }
+    sourceRate_ = static_cast<int>(rate);
+    ended_ = false;
+    // Decodable means: the first frame gives audio.
+    if (!decodeNext()) {
+        close();
+        return false;
+    }
+    outputRate_ = sourceRate_;
+    updateStep();
+    current_ = nextFrame();
+    following_ = nextFrame();
+    return true;
+}
+
+bool SoundStream::decodeNext() {
+    if (ended_) return false;
+    mpg123_handle* handle = decoder(handle_);
+    for (int attempt = 0; attempt < kDecodeTries; ++attempt) {
+        off_t frameNumber = 0;
+        unsigned char* audio = nullptr;
+        size_t bytes = 0;
+        const int result = mpg123_decode_frame(handle, &frameNumber, &audio, &bytes);
+        if (result == MPG123_NEW_FORMAT || (result == MPG123_OK && bytes == 0)) {
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2 ||
+                encoding != MPG123_ENC_SIGNED_16 || rate <= 0)
+                break;
+            if (rate != sourceRate_) {
+                sourceRate_ = static_cast<int>(rate);
+                updateStep();
+            }
+            continue;
+        }
+        if (result != MPG123_OK) break;
+        samples_ = reinterpret_cast<const int16_t*>(audio);
+        sampleFrames_ = bytes / (2 * sizeof(int16_t));
+        position_ = 0;
+        if (sampleFrames_ > 0 && sourceRate_ > 0) return true;
+    }
+    ended_ = true;
+    samples_ = nullptr;
+    sampleFrames_ = 0;
+    position_ = 0;
+    return false;
+}
+
+SoundStream::Frame SoundStream::nextFrame() {
+    if (position_ >= sampleFrames_ && !decodeNext()) return Frame{};
+    const int16_t* sample = samples_ + 2 * position_;
+    ++position_;
+    return Frame{static_cast<float>(sample[0]) / 32768.0f, static_cast<float>(sample[1]) / 32768.0f, true};
+}
+
+void SoundStream::setOutputRate(int rate) {
+    if (rate <= 0) return;
+    outputRate_ = rate;
+    updateStep();
+}
+
+void SoundStream::updateStep() {
+    step_ = (outputRate_ > 0 && sourceRate_ > 0) ? static_cast<double>(sourceRate_) / outputRate_ : 1.0;
+}
+
+int SoundStream::read(float* out, int frames) {
+    int fromFile = 0;
+    for (int i = 0; i < frames; ++i) {
+        if (current_.valid) ++fromFile;
+        // At equal rates the fraction stays 0 and the file's samples pass unchanged.
+        const float f = static_cast<float>(fraction_);
+        out[2 * i] = current_.left + (following_.left - current_.left) * f;
+        out[2 * i + 1] = current_.right + (following_.right - current_.right) * f;
+        fraction_ += step_;
+        while (fraction_ >= 1.0) {
+            fraction_ -= 1.0;
+            current_ = following_;
+            following_ = nextFrame();
+        }
+    }
+    return fromFile;
+}
