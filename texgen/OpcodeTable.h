@@ -1,0 +1,59 @@
+#pragma once
+// The opcode table: one row per operation -- number, name, length, how each
+// operand byte decodes, and the handler. The interpreter, the validator and
+// the disassembler all read this one table.
+#include <cstddef>
+#include <cstdint>
+
+#include "texgen/GenLayer.h"
+
+enum class OperandKind : uint8_t {
+    Layer,     // pool index
+    Integer,   // the byte as 0..255
+    Fraction,  // byte * (1/255), single; 255 gives exactly 1.0
+    Step,      // byte * (1/4080), single; 255 gives 1/16
+    Angle,     // byte * 0.7058824 degrees, single; 255 gives exactly 180
+    Weight,    // byte * 4 (a font weight)
+    Signed,    // the byte as -128..127
+    Pattern,   // a raw pattern byte, passed by reference
+};
+
+struct OperandSpec {
+    OperandKind kind;
+    const char* name;
+};
+
+constexpr int32_t maxOperands = 12;
+
+// The decoded operands of one instruction; entry i belongs to operand byte i + 1.
+struct Operands {
+    const uint8_t* bytes = nullptr;  // operand byte 1
+    GenLayer* layer[maxOperands] = {};
+    int32_t integer[maxOperands] = {};
+    float real[maxOperands] = {};
+    const char* text = nullptr;  // Text only: the zero-terminated string
+};
+
+using OperationHandler = void (*)(const Operands&);
+
+struct OpcodeInfo {
+    uint8_t number;
+    const char* name;
+    uint8_t length;  // opcode byte included; for Text the length of an empty text
+    uint8_t operandCount;
+    bool hasText;    // a zero-terminated string follows the operand bytes
+    OperandSpec operands[maxOperands];
+    OperationHandler run;
+};
+
+// The row for an opcode byte, or null when the byte names no operation (such
+// a byte is a one-byte instruction that does nothing).
+const OpcodeInfo* findOpcode(uint8_t number);
+
+// Every row, in opcode order.
+const OpcodeInfo* opcodeRows();
+int32_t opcodeRowCount();
+
+// Decodes the operand bytes of the instruction at `code` (opcode byte first)
+// with its row, resolving layer operands through `layers`.
+void decodeOperands(const OpcodeInfo& info, const uint8_t* code, GenLayer* const* layers, Operands& operands);

@@ -1,0 +1,37 @@
+#pragma once
+// Texture programs and layer contents as files, little-endian.
+// Program file: "VTPG", eight int32 (width, height, layerCount, redLayer,
+// greenLayer, blueLayer, alphaLayer, opCount), then the instruction stream
+// to the end of the file. Layer file: layerCount x height x width float32,
+// layer 0 first, row 0 first.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "texgen/GenLayerPool.h"
+#include "texgen/TextureProgram.h"
+
+struct ProgramFile {
+    TextureProgram header{};     // code and codeSize unused; see program()
+    std::vector<uint8_t> code;
+
+    // The record, its code pointing into `code` (valid while this object is unchanged).
+    TextureProgram program() const;
+};
+
+constexpr size_t programFileHeaderSize = 36;
+
+// False with a reason when the bytes are too short for the header or lack
+// the magic. The program itself is not validated here.
+bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std::string* error);
+bool readProgramFile(const std::string& path, ProgramFile& file, std::string* error);
+std::vector<uint8_t> encodeProgramFile(const TextureProgram& program);
+bool writeProgramFile(const std::string& path, const TextureProgram& program, std::string* error);
+
+// Bytes of a layer file for `layerCount` layers of width x height.
+uint64_t layerFileSize(int32_t layerCount, int32_t width, int32_t height);
+// Writes layers 0..layerCount-1 of the pool (through a temporary name).
+bool writeLayerFile(const std::string& path, const GenLayerPool& pool, int32_t layerCount, std::string* error);
+// Fills layers 0..layerCount-1 of the pool, which must hold them; false with
+// a reason when the file cannot be read or its size does not match.
+bool readLayerFile(const std::string& path, GenLayerPool& pool, int32_t layerCount, std::string* error);
