@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "compat/Win32Private.h"
+
+namespace {
+std::string lastError;
+}
+
+namespace compat {
+
+void report(const char* subsystem, const std::string& what) {
+    lastError = std::string(subsystem) + ": " + what;
+}
+
+void unsupported(const char* call, const std::string& what) {
+    std::fprintf(stderr, "compat: %s: not supported by this stand-in: %s\n", call, what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace compat
+
+const char* compatLastError() { return lastError.c_str(); }

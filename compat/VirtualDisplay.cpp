@@ -1,0 +1,248 @@
+// The virtual display: an off-screen framebuffer of the window's client size
+// that stands in for the drawable while the picture must be scaled, and the
+// borderless full screen and cursor counter that go with it.
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "compat/Win32Private.h"
+
+namespace {
+
+using compat::VirtualDisplay;
+using compat::WindowRecord;
+
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+};
+
+template <typename T>
+void load(T& call, const char* name) {
+    call = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
+}
+
+// The entry points, or null when the current context has no framebuffer
+// objects (OpenGL below 3.0 without GL_ARB_framebuffer_object).
+const FramebufferCalls* framebufferCalls() {
+    static FramebufferCalls calls;
+    static bool loaded = false;
+    if (!loaded) {
+        load(calls.genFramebuffers, "glGenFramebuffers");
+        load(calls.deleteFramebuffers, "glDeleteFramebuffers");
+        load(calls.bindFramebuffer, "glBindFramebuffer");
+        load(calls.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+        load(calls.checkFramebufferStatus, "glCheckFramebufferStatus");
+        load(calls.genRenderbuffers, "glGenRenderbuffers");
+        load(calls.deleteRenderbuffers, "glDeleteRenderbuffers");
+        load(calls.bindRenderbuffer, "glBindRenderbuffer");
+        load(calls.renderbufferStorage, "glRenderbufferStorage");
+        load(calls.blitFramebuffer, "glBlitFramebuffer");
+        loaded = true;
+    }
+    if (!calls.genFramebuffers || !calls.deleteFramebuffers || !calls.bindFramebuffer ||
+        !calls.framebufferRenderbuffer || !calls.checkFramebufferStatus || !calls.genRenderbuffers ||
+        !calls.deleteRenderbuffers || !calls.bindRenderbuffer || !calls.renderbufferStorage ||
+        !calls.blitFramebuffer)
+        return nullptr;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    bool core = version && std::atoi(version) >= 3;
+    if (!core && !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) return nullptr;
+    return &calls;
+}
+
+bool createFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display, SDL_GLContext context, int width,
+                       int height) {
+    gl.genFramebuffers(1, &display.framebuffer);
+    gl.genRenderbuffers(1, &display.colour);
+    gl.genRenderbuffers(1, &display.depthStencil);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, display.colour);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, display.depthStencil);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, display.colour);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, display.depthStencil);
+    bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        gl.deleteFramebuffers(1, &display.framebuffer);
+        gl.deleteRenderbuffers(1, &display.colour);
+        gl.deleteRenderbuffers(1, &display.depthStencil);
+        display = VirtualDisplay{};
+        compat::report("WGL", "the off-screen framebuffer is incomplete; drawing straight to the window");
+        return false;
+    }
+    display.context = context;
+    return true;
+}
+
+bool drawsIntoWindow(const WindowRecord& window) {
+    return SDL_GL_GetCurrentContext() && SDL_GL_GetCurrentWindow() == window.sdl;
+}
+
+int cursorCounter = 0;
+
+// The window that ChangeDisplaySettingsA means: the one the current context
+// draws into, else the newest.
+WindowRecord* displayWindow() {
+    if (WindowRecord* current = compat::findWindowBySdl(SDL_GL_GetCurrentWindow())) return current;
+    auto windows = compat::liveWindows();
+    return windows.empty() ? nullptr : compat::findWindow(windows.back());
+}
+
+LONG enterFullScreen(WindowRecord& window) {
+    int displayIndex = SDL_GetWindowDisplayIndex(window.sdl);
+    SDL_Rect bounds;
+    if (displayIndex < 0 || SDL_GetDisplayBounds(displayIndex, &bounds) != 0) {
+        compat::report("Display", std::string("cannot read the display's size: ") + SDL_GetError());
+        return DISP_CHANGE_FAILED;
+    }
+    if (!window.fullScreen) {
+        compat::WindowedPlacement& placement = window.placement;
+        SDL_GetWindowPosition(window.sdl, &placement.x, &placement.y);
+        SDL_GetWindowSize(window.sdl, &placement.width, &placement.height);
+        Uint32 flags = SDL_GetWindowFlags(window.sdl);
+        placement.bordered = !(flags & SDL_WINDOW_BORDERLESS);
+        placement.resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
+        placement.onTop = (flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+        placement.saved = true;
+    }
+    // Borderless and covering the display: no video mode is switched, so
+    // nothing is left behind if the program dies.
+    SDL_SetWindowBordered(window.sdl, SDL_FALSE);
+    SDL_SetWindowResizable(window.sdl, SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(window.sdl, SDL_TRUE);
+    SDL_SetWindowPosition(window.sdl, bounds.x, bounds.y);
+    SDL_SetWindowSize(window.sdl, bounds.w, bounds.h);
+    SDL_RaiseWindow(window.sdl);
+    window.fullScreen = true;
+    compat::updateVirtualDisplay(window);
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+void leaveFullScreen(WindowRecord& window) {
+    const compat::WindowedPlacement& placement = window.placement;
+    if (placement.saved) {
+        SDL_SetWindowSize(window.sdl, placement.width, placement.height);
+        SDL_SetWindowPosition(window.sdl, placement.x, placement.y);
+        SDL_SetWindowBordered(window.sdl, placement.bordered ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowResizable(window.sdl, placement.resizable ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowAlwaysOnTop(window.sdl, placement.onTop ? SDL_TRUE : SDL_FALSE);
+    }
+    window.fullScreen = false;
+    window.placement = compat::WindowedPlacement{};
+    compat::updateVirtualDisplay(window);
+}
+
+}  // namespace
+
+namespace compat {
+
+void updateVirtualDisplay(WindowRecord& window) {
+    if (!drawsIntoWindow(window)) return;
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    VirtualDisplay& display = window.display;
+    if (display.context && display.context != context) display = VirtualDisplay{};  // another context's objects
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window.sdl, &width, &height);
+    bool mustScale = width != window.clientWidth || height != window.clientHeight;
+    if (mustScale == display.active) return;
+    const FramebufferCalls* gl = framebufferCalls();
+    if (!gl) return;  // no framebuffer objects: draw straight into the window
+    if (mustScale) {
+        if (!display.framebuffer &&
+            !createFramebuffer(*gl, display, context, window.clientWidth, window.clientHeight))
+            return;
+        gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
+        display.active = true;
+    } else {
+        gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+        display.active = false;
+    }
+}
+
+void presentVirtualDisplay(WindowRecord& window) {
+    VirtualDisplay& display = window.display;
+    if (!display.active || !drawsIntoWindow(window) || SDL_GL_GetCurrentContext() != display.context) return;
+    const FramebufferCalls* gl = framebufferCalls();
+    if (!gl) return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window.sdl, &width, &height);
+    double scale = std::min(static_cast<double>(width) / window.clientWidth,
+                            static_cast<double>(height) / window.clientHeight);
+    int scaledWidth = static_cast<int>(std::lround(window.clientWidth * scale));
+    int scaledHeight = static_cast<int>(std::lround(window.clientHeight * scale));
+    int x = (width - scaledWidth) / 2;
+    int y = (height - scaledHeight) / 2;
+
+    // The blit and the black bars must not disturb the state the show set.
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat clearColour[4];
+    GLboolean colourMask[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+
+    gl->bindFramebuffer(GL_READ_FRAMEBUFFER, display.framebuffer);
+    gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl->blitFramebuffer(0, 0, window.clientWidth, window.clientHeight, x, y, x + scaledWidth, y + scaledHeight,
+                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
+
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+}
+
+void forgetVirtualDisplays(SDL_GLContext context) {
+    for (HWND handle : liveWindows()) {
+        WindowRecord* window = findWindow(handle);
+        if (window && window->display.context == context) window->display = VirtualDisplay{};
+    }
+}
+
+}  // namespace compat
+
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+    if (!mode) {
+        if (flags != 0) compat::unsupported("ChangeDisplaySettingsA", "flags " + std::to_string(flags) + " without a mode");
+        for (HWND handle : compat::liveWindows()) {
+            WindowRecord* window = compat::findWindow(handle);
+            if (window && window->fullScreen) leaveFullScreen(*window);
+        }
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (flags != CDS_FULLSCREEN) compat::unsupported("ChangeDisplaySettingsA", "flags " + std::to_string(flags));
+    if (mode->dmSize != sizeof(DEVMODEA)) compat::unsupported("ChangeDisplaySettingsA", "a DEVMODEA of another size");
+    if (mode->dmFields & ~(DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT))
+        compat::unsupported("ChangeDisplaySettingsA", "mode fields " + std::to_string(mode->dmFields));
+    WindowRecord* window = compat::videoStarted() ? displayWindow() : nullptr;
+    if (!window) {
+        compat::report("Display", "ChangeDisplaySettingsA: there is no window to make full screen");
+        return DISP_CHANGE_FAILED;
+    }
+    return enterFullScreen(*window);
+}
+
+int ShowCursor(BOOL show) {
+    cursorCounter += show ? 1 : -1;
+    if (compat::videoStarted()) SDL_ShowCursor(cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCounter;
+}

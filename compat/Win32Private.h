@@ -1,0 +1,97 @@
+#pragma once
+// Private to compat/: the window records shared by the windows, messages and
+// WGL files, SDL start-up, and the one error-reporting path. Nothing above
+// compat/ includes this.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compat/wgl.h"
+
+namespace compat {
+
+// The GL attributes a window's visual was made with.
+struct VisualAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+    bool doubleBuffer = true;
+    bool operator==(const VisualAttributes&) const = default;
+};
+
+// The off-screen framebuffer that stands in for a window's drawable while the
+// picture must be scaled. Its objects live in `context`.
+struct VirtualDisplay {
+    SDL_GLContext context = nullptr;
+    unsigned framebuffer = 0;
+    unsigned colour = 0;
+    unsigned depthStencil = 0;
+    bool active = false;  // bound as the default framebuffer
+};
+
+// How a window looked before it was made full screen, to put it back.
+struct WindowedPlacement {
+    bool saved = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool bordered = true, resizable = false, onTop = false;
+};
+
+struct WindowRecord {
+    uintptr_t handle = 0;
+    SDL_Window* sdl = nullptr;
+    WNDPROC proc = nullptr;
+    std::string className;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR userData = 0;
+    int clientWidth = 0;  // the size the window was made with: the picture's size
+    int clientHeight = 0;
+    bool visible = false;
+    bool destroying = false;
+    uintptr_t dc = 0;
+    int pixelFormat = 0;
+    VisualAttributes visual;
+    VirtualDisplay display;
+    WindowedPlacement placement;
+    bool fullScreen = false;
+};
+
+// ---- Errors (Report.cpp) -------------------------------------------------------
+// Records "<subsystem>: <what>" as the latest failure.
+void report(const char* subsystem, const std::string& what);
+// An argument this stand-in does not implement: names it on stderr and aborts.
+[[noreturn]] void unsupported(const char* call, const std::string& what);
+
+// ---- SDL (Win32Windows.cpp) -----------------------------------------------------
+// Starts SDL's video and event subsystems once; false (reported) when it cannot.
+bool ensureVideo();
+bool videoStarted();
+
+// ---- Classes (Win32Classes.cpp) ---------------------------------------------------
+// The procedure of a registered class, or null.
+WNDPROC classProcedure(const char* className);
+
+// ---- Window records (Win32Windows.cpp) ------------------------------------------
+WindowRecord* findWindow(HWND window);
+WindowRecord* findWindowBySdlId(uint32_t sdlWindowId);
+WindowRecord* findWindowBySdl(SDL_Window* window);
+std::vector<HWND> liveWindows();  // in creation order
+inline HWND toHwnd(uintptr_t handle) { return reinterpret_cast<HWND>(handle); }
+
+// ---- Keys (KeyTable.cpp) --------------------------------------------------------
+// The virtual-key code of an SDL scancode, 0 for keys without one.
+WPARAM virtualKeyFromScancode(int scancode);
+
+// ---- Device contexts and display (Wgl.cpp, VirtualDisplay.cpp) -----------------
+// Forgets what the window's device context and virtual display hold; called
+// while the window is destroyed.
+void forgetWindowGraphics(WindowRecord& window);
+// Picks the drawing path for the next frame from the drawable's size; only
+// when the window's context is current.
+void updateVirtualDisplay(WindowRecord& window);
+// Scales the off-screen picture into the window before a swap.
+void presentVirtualDisplay(WindowRecord& window);
+// Drops every virtual display whose objects lived in `context`.
+void forgetVirtualDisplays(SDL_GLContext context);
+
+}  // namespace compat
