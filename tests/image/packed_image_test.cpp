@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "image/PackedImage.h"
+
+namespace {
+
+uint32_t at(const PixelImage& image, int x, int y) { return image.pixels[x + y * image.width]; }
+
+// Two colour entries: entry 0 all zero bytes, entry 1 bytes 1 to 12, so every
+// byte lands in a channel of its own.
+std::array<uint8_t, 24> twoColourEntries() {
+    std::array<uint8_t, 24> codebook{};
+    for (int i = 0; i < 12; ++i) codebook[12 + i] = static_cast<uint8_t>(i + 1);
+    return codebook;
+}
+
+}  // namespace
+
+TEST(PackedImageColour, EntryWordsSpreadOverTwoColumnsAndTwoRows) {
+    const auto codebook = twoColourEntries();
+    const uint8_t indices[] = {1};
+    PixelImage image;
+    decodePackedImage(PackedImage{1, 1, codebook.data(), indices, kPackedColour}, image);
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 2);
+    // Words: red, green, blue of the left column, then of the right; low byte upper row.
+    EXPECT_EQ(at(image, 0, 0), composePixel(1, 3, 5, 255));
+    EXPECT_EQ(at(image, 0, 1), composePixel(2, 4, 6, 255));
+    EXPECT_EQ(at(image, 1, 0), composePixel(7, 9, 11, 255));
+    EXPECT_EQ(at(image, 1, 1), composePixel(8, 10, 12, 255));
+}
+
+TEST(PackedImageColour, IndicesRunDownEachBlockColumnFirst) {
+    // Width 2, height 64 blocks; only index byte 1 picks entry 1.
+    const auto codebook = twoColourEntries();
+    std::vector<uint8_t> indices(2 * 64, 0);
+    indices[1] = 1;
+    PixelImage image;
+    decodePackedImage(PackedImage{2, 64, codebook.data(), indices.data(), kPackedColour}, image);
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool inBlock = x < 2 && (y == 2 || y == 3);  // block column 0, row 1
+            const uint32_t pixel = at(image, x, y);
+            EXPECT_EQ(pixel >> 24, 255u) << x << ", " << y;
+            EXPECT_EQ(pixel != 0xFF000000u, inBlock) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(at(image, 1, 3), composePixel(8, 10, 12, 255));
+}
+
+TEST(PackedImageColour, AlphaIsOpaqueWhateverTheCodebook) {
+    std::array<uint8_t, 12 * 256> codebook{};
+    for (size_t i = 0; i < codebook.size(); ++i) codebook[i] = static_cast<uint8_t>(i * 37 + 11);
+    std::vector<uint8_t> indices(3 * 5);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(255 - 16 * i);
+    PixelImage image;
+    decodePackedImage(PackedImage{3, 5, codebook.data(), indices.data(), kPackedColour}, image);
+    ASSERT_EQ(image.width, 6);
+    ASSERT_EQ(image.height, 10);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(image.pixels[i] >> 24, 255u) << "pixel " << i;
+}
+
+TEST(PackedImageMask, BitsFillRowsFromTheLeastSignificant) {
+    // Little-endian words: entry 0 = 0x0001, entry 1 = 0x8000, entry 2 = 0x0F10.
+    const uint8_t codebook[] = {0x01, 0x00, 0x00, 0x80, 0x10, 0x0F};
+    // 2 x 2 blocks in column order: (0,0) entry 0, (0,1) entry 2, (1,0) entry 1, (1,1) entry 0.
+    const uint8_t indices[] = {0, 2, 1, 0};
+    for (int32_t mode : {0, 2, -1}) {  // every mode but 1 is the mask mode
+        PixelImage image;
+        decodePackedImage(PackedImage{2, 2, codebook, indices, mode}, image);
+        ASSERT_EQ(image.width, 8) << "mode " << mode;
+        ASSERT_EQ(image.height, 8) << "mode " << mode;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool lit = (x == 0 && y == 0)              // 0x0001: first column, first row
+                                 || (x == 7 && y == 3)           // 0x8000: fourth column, fourth row
+                                 || (x == 0 && y == 5)           // 0x0F10: bit 4, second row
+                                 || (x < 4 && y == 6)            // bits 8-11: the whole third row
+                                 || (x == 4 && y == 4);          // block (1,1), entry 0
+                EXPECT_EQ(at(image, x, y), lit ? 0xFFFFFFFFu : 0u) << x << ", " << y << " mode " << mode;
+            }
+        }
+    }
+}
+
+TEST(PackedImage, NoBlocksReadNothingAndYieldNoPixels) {
+    const int32_t sizes[][2] = {{0, 0}, {0, 5}, {5, 0}};
+    for (int32_t mode : {kPackedColour, kPackedMask}) {
+        for (const auto& s : sizes) {
+            PixelImage image;
+            image.allocate(4, 4);  // replaced by the empty result
+            decodePackedImage(PackedImage{s[0], s[1], nullptr, nullptr, mode}, image);
+            EXPECT_EQ(image.pixels, nullptr) << s[0] << " x " << s[1] << " mode " << mode;
+            EXPECT_EQ(image.width, 0);
+            EXPECT_EQ(image.height, 0);
+        }
+    }
+}
