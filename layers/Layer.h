@@ -15,6 +15,9 @@ public:
     // local * speed / 1000. Not virtual: the common work of every layer.
     void render(int32_t time);
     void setStartTime(int32_t ms) { startTime = ms; }
+    // The show keeps the defaults; render honours other values.
+    void setSpeed(int32_t thousandths) { speed = thousandths; }
+    void setLoopLength(int32_t ms) { loopLength = ms; }
 
     // Receives the layer's scaled local time.
     virtual void draw(int32_t time) = 0;

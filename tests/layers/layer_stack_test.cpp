@@ -137,7 +137,7 @@ TEST_F(LayerStackDraw, ChildrenRunOnTheScaledTime) {
     int gone = 0;
     std::vector<Seen> log;
     LayerStack stack(1);
-    stack.speed = 500;
+    stack.setSpeed(500);
     auto* child = new CountedLayer(1, gone, &log);
     child->setStartTime(10);
     stack.setSlot(0, child, kOwned);

@@ -69,8 +69,8 @@ TEST_F(LayerTime, LocalTimeAndScaledDrawTime) {
     for (const Case& c : cases) {
         ProbeLayer layer;
         layer.setStartTime(c.start);
-        layer.loopLength = c.loop;
-        layer.speed = c.speed;
+        layer.setLoopLength(c.loop);
+        layer.setSpeed(c.speed);
         layer.viewX.set(new TimeTrack(), kOwned);
         layer.render(c.time);
         const std::string where = "start " + std::to_string(c.start) + " loop " + std::to_string(c.loop) +
