@@ -1,0 +1,22 @@
+#include "app/FrameLoop.h"
+
+#include <GL/gl.h>
+
+#include "app/Demo.h"
+
+LoopEnd runFrameLoop(Demo& demo, FrameClock& clock, const FrameLoopHooks& hooks) {
+    int32_t nextEvent = 0;
+    clock.start();
+    if (!hooks.pumpMessage()) return LoopEnd::Quit;
+    for (;;) {
+        int32_t time = clock.elapsedMs();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // One event per pass, with its scheduled time: after a stall the
+        // timeline catches up over the next passes.
+        if (time >= nextEvent) nextEvent = hooks.timeline(nextEvent, demo);
+        if (nextEvent == -1) return LoopEnd::ShowOver;
+        if (demo.root) demo.root->render(time);
+        hooks.present(time);
+        if (!hooks.pumpMessage()) return LoopEnd::Quit;
+    }
+}

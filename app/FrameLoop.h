@@ -1,0 +1,29 @@
+#pragma once
+// The frame loop: one message, one clear, at most one timeline event, one
+// render and one present per pass, at the clock's time, with no sleep.
+#include <cstdint>
+#include <functional>
+
+#include "app/FrameClock.h"
+#include "app/Timeline.h"
+
+class Demo;
+
+// What the loop reaches outside itself. The show uses pumpMessage,
+// runTimelineEvent and the window's swap; tests and fixed-rate rendering give
+// their own (a renderer that keeps frames reads each one in `present`).
+struct FrameLoopHooks {
+    using Timeline = int32_t (*)(int32_t time, Demo& demo);
+
+    std::function<bool()> pumpMessage;             // false: the quit message was taken
+    Timeline timeline = runTimelineEvent;
+    std::function<void(int32_t time)> present;     // after the scene is rendered at `time`
+};
+
+enum class LoopEnd {
+    Quit,      // the quit message (window closed, Escape, a signal)
+    ShowOver,  // the timeline returned -1
+};
+
+// Starts the clock and runs until the quit message or the end of the show.
+LoopEnd runFrameLoop(Demo& demo, FrameClock& clock, const FrameLoopHooks& hooks);
