@@ -1,0 +1,159 @@
+// The velta-vqpack program itself: its output files, its errors and exit codes.
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestPaths.h"
+#include "tools/pngio/PngFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ToolRun runTool(const fs::path& dir, const std::vector<std::string>& args) {
+    std::string command = quote(binaryDir() + "/velta-vqpack");
+    for (const std::string& a : args) command += " " + quote(a);
+    command += " >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = slurp(dir / "stdout.txt");
+    run.err = slurp(dir / "stderr.txt");
+    return run;
+}
+
+int lineCount(const std::string& text) {
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+// RGB noise with a fixed seed; `smooth` adds a gradient so that far more
+// than 256 distinct blocks occur.
+void writeTestPng(const fs::path& path, int32_t width, int32_t height, bool busy) {
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    uint32_t seed = 5;
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        rgb[i] = busy ? static_cast<uint8_t>((i * 255) / rgb.size() + (seed >> 28)) : static_cast<uint8_t>((i / 12) * 40);
+    }
+    std::string error;
+    ASSERT_TRUE(writePng(path.string(), width, height, 3, rgb.data(), &error)) << error;
+}
+
+class VqpackTool : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(binaryDir() + "/velta-vqpack")) << "build the velta-vqpack target first";
+        dir_ = makeTempDir(std::string("vqpack_cli_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    fs::path dir_;
+};
+
+TEST_F(VqpackTool, PacksLosslesslyAndDecodesBackToTheSamePicture) {
+    writeTestPng(dir_ / "in.png", 24, 16, false);
+    const ToolRun pack = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "in.vq").string()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    EXPECT_NE(pack.out.find("12 x 8 blocks"), std::string::npos) << pack.out;
+    EXPECT_NE(pack.out.find("PSNR inf dB"), std::string::npos) << pack.out;
+    EXPECT_EQ(fs::file_size(dir_ / "in.vq"), 16u + 3072u + 96u);
+    EXPECT_EQ(slurp(dir_ / "in.vq").substr(0, 4), "VQPK");
+
+    const ToolRun decode = runTool(dir_, {"--decode", (dir_ / "in.vq").string(), "-o", (dir_ / "out.png").string()});
+    ASSERT_EQ(decode.exitCode, 0) << decode.err;
+    RgbaPicture in, out;
+    ASSERT_TRUE(readPng((dir_ / "in.png").string(), in, nullptr));
+    ASSERT_TRUE(readPng((dir_ / "out.png").string(), out, nullptr));
+    EXPECT_EQ(out.width, in.width);
+    EXPECT_EQ(out.height, in.height);
+    EXPECT_EQ(out.rgba, in.rgba);
+}
+
+TEST_F(VqpackTool, TwoRunsWriteTheSameBytes) {
+    writeTestPng(dir_ / "busy.png", 64, 48, true);
+    const ToolRun first = runTool(dir_, {(dir_ / "busy.png").string(), "-o", (dir_ / "a.vq").string()});
+    const ToolRun second = runTool(dir_, {(dir_ / "busy.png").string(), "-o", (dir_ / "b.vq").string()});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(slurp(dir_ / "a.vq"), slurp(dir_ / "b.vq"));
+    EXPECT_EQ(first.out.find("PSNR inf"), std::string::npos) << "expected a lossy picture: " << first.out;
+}
+
+TEST_F(VqpackTool, BadInputFailsWithOneLineAndWritesNothing) {
+    writeTestPng(dir_ / "odd.png", 5, 4, false);
+    writeTestPng(dir_ / "six.png", 6, 6, false);
+    { std::ofstream(dir_ / "text.png") << "this is not a picture\n"; }
+    { std::ofstream(dir_ / "junk.vq") << "VQPK but nothing after it"; }
+    writeTestPng(dir_ / "ok.png", 4, 4, false);
+    ASSERT_EQ(runTool(dir_, {(dir_ / "ok.png").string(), "-o", (dir_ / "ok.vq").string()}).exitCode, 0);
+    {
+        std::string truncated = slurp(dir_ / "ok.vq");
+        truncated.pop_back();
+        std::ofstream(dir_ / "short.vq", std::ios::binary) << truncated;
+    }
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const std::string out = (dir_ / "result").string();
+    const std::vector<Case> cases = {
+        {"width not a multiple of 2", {(dir_ / "odd.png").string(), "-o", out}, 2},
+        {"mask sides not a multiple of 4", {"--mask", (dir_ / "six.png").string(), "-o", out}, 2},
+        {"missing input", {(dir_ / "absent.png").string(), "-o", out}, 2},
+        {"not a PNG", {(dir_ / "text.png").string(), "-o", out}, 2},
+        {"decode of a file that is not packed", {"--decode", (dir_ / "junk.vq").string(), "-o", out}, 2},
+        {"decode of a truncated file", {"--decode", (dir_ / "short.vq").string(), "-o", out}, 2},
+        {"decode of a missing file", {"--decode", (dir_ / "absent.vq").string(), "-o", out}, 2},
+        {"no output named", {(dir_ / "ok.png").string()}, 1},
+        {"no input named", {"-o", out}, 1},
+        {"unknown option", {"--fast", (dir_ / "ok.png").string(), "-o", out}, 1},
+        {"output directory missing", {(dir_ / "ok.png").string(), "-o", (dir_ / "no" / "such.vq").string()}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = runTool(dir_, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("velta-vqpack: ", 0), 0u) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out + ".part"));
+    }
+}
+
+TEST_F(VqpackTool, HelpDescribesUsage) {
+    const ToolRun run = runTool(dir_, {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("usage: velta-vqpack"), std::string::npos);
+    EXPECT_NE(run.out.find("--decode"), std::string::npos);
+    EXPECT_TRUE(run.err.empty());
+}
+
+}  // namespace
