@@ -94,6 +94,32 @@ bool drawsIntoWindow(const WindowRecord& window) {
     return SDL_GL_GetCurrentContext() && SDL_GL_GetCurrentWindow() == window.sdl;
 }
 
+// The drawable's size now. Mesa's software renderer learns a new window size
+// only at a swap, so after a change one black frame is swapped first; without
+// it the next scaled copy would land in a buffer of the old size.
+void drawableSize(WindowRecord& window, int& width, int& height) {
+    SDL_GL_GetDrawableSize(window.sdl, &width, &height);
+    if (width == window.knownDrawableWidth && height == window.knownDrawableHeight) return;
+    window.knownDrawableWidth = width;
+    window.knownDrawableHeight = height;
+    const FramebufferCalls* gl = framebufferCalls();
+    if (gl && window.display.active) gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat clearColour[4];
+    GLboolean colourMask[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window.sdl);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    if (gl && window.display.active) gl->bindFramebuffer(GL_FRAMEBUFFER, window.display.framebuffer);
+}
+
 int cursorCounter = 0;
 
 // The window that ChangeDisplaySettingsA means: the one the current context
@@ -158,7 +184,7 @@ void updateVirtualDisplay(WindowRecord& window) {
     VirtualDisplay& display = window.display;
     if (display.context && display.context != context) display = VirtualDisplay{};  // another context's objects
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window.sdl, &width, &height);
+    drawableSize(window, width, height);
     bool mustScale = width != window.clientWidth || height != window.clientHeight;
     if (mustScale == display.active) return;
     const FramebufferCalls* gl = framebufferCalls();
@@ -181,7 +207,7 @@ void presentVirtualDisplay(WindowRecord& window) {
     const FramebufferCalls* gl = framebufferCalls();
     if (!gl) return;
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window.sdl, &width, &height);
+    drawableSize(window, width, height);
     double scale = std::min(static_cast<double>(width) / window.clientWidth,
                             static_cast<double>(height) / window.clientHeight);
     int scaledWidth = static_cast<int>(std::lround(window.clientWidth * scale));

@@ -46,6 +46,8 @@ struct WindowRecord {
     LONG_PTR userData = 0;
     int clientWidth = 0;  // the size the window was made with: the picture's size
     int clientHeight = 0;
+    int knownDrawableWidth = 0;  // the drawable's size the driver last saw
+    int knownDrawableHeight = 0;
     bool visible = false;
     bool destroying = false;
     uintptr_t dc = 0;

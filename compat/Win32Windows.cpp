@@ -151,6 +151,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     record->exStyle = exStyle;
     record->clientWidth = clientWidth;
     record->clientHeight = clientHeight;
+    record->knownDrawableWidth = clientWidth;
+    record->knownDrawableHeight = clientHeight;
     HWND window = compat::toHwnd(record->handle);
     windows().push_back(std::move(record));
 

@@ -1,0 +1,267 @@
+// GLWindow on real SDL windows and Mesa contexts, on the test's own X server,
+// checked against what the X server reports.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "compat/HeadlessGL.h"
+#include "platform/GLWindow.h"
+#include "platform/GLWindowClass.h"
+#include "tests/platform/XTestServer.h"
+
+// Xlib's own "Window" type would hide ours.
+#define Window XWindow
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#undef Window
+
+namespace {
+
+constexpr GLenum kFramebufferBinding = 0x8CA6;  // GL_FRAMEBUFFER_BINDING
+
+void drainQueue() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// The cursor counter without changing it.
+int cursorCounter() {
+    ShowCursor(TRUE);
+    return ShowCursor(FALSE);
+}
+
+class GLWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(xtest::useOwnXServer());
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override {
+        drainQueue();
+        if (display) XCloseDisplay(display);
+    }
+
+    bool create(GLWindow& window, bool fullScreen, const char* title) {
+        return window.create(640, 480, fullScreen, title, 24, 8, 24, 8);
+    }
+
+    // True when the X server shows no cursor image at (x, y).
+    bool cursorHiddenAt(int x, int y) {
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+        XSync(display, False);
+        XFixesCursorImage* image = XFixesGetCursorImage(display);
+        if (!image) return false;
+        bool hidden = true;
+        for (int i = 0; i < image->width * image->height; ++i)
+            if ((image->pixels[i] >> 24) != 0) hidden = false;
+        XFree(image);
+        return hidden;
+    }
+
+    // The window's pixel at (x, y) from the top left, as the X server has it.
+    unsigned long screenPixel(unsigned long window, int x, int y) {
+        XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return ~0ul;
+        unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    Display* display = nullptr;
+};
+
+TEST_F(GLWindowTest, TheClientAreaIs640x480AtTheScreenOrigin) {
+    GLWindowClass windowClass;
+    GLWindow window(windowClass);
+    ASSERT_TRUE(create(window, false, "glw-geometry")) << compatLastError();
+    unsigned long id = xtest::findWindow("glw-geometry");
+    ASSERT_NE(id, 0u);
+    xtest::Geometry where = xtest::geometry(id);
+    EXPECT_EQ(where.x, 0);
+    EXPECT_EQ(where.y, 0);
+    EXPECT_EQ(where.width, 640);
+    EXPECT_EQ(where.height, 480);
+
+    // The outer size asked of CreateWindowExA included the frame.
+    DWORD style = 0, exStyle = 0;
+    window.getStyles(style, exStyle);
+    EXPECT_EQ(style, 0x10CF0000u);
+    EXPECT_EQ(exStyle, 0x40100u);
+    RECT outer{0, 0, 640, 480};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    EXPECT_GT(outer.right - outer.left, 640);
+    EXPECT_GT(outer.bottom - outer.top, 480);
+
+    // The context is current and draws into the window itself.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 480);
+    GLint framebuffer = -1;
+    glGetIntegerv(kFramebufferBinding, &framebuffer);
+    EXPECT_EQ(framebuffer, 0) << "an unscaled window needs no off-screen picture";
+}
+
+TEST_F(GLWindowTest, CreatingTwiceReleasesTheFirstWindowAndContext) {
+    GLWindowClass windowClass;
+    GLWindow window(windowClass);
+    ASSERT_TRUE(create(window, false, "glw-first")) << compatLastError();
+    HWND first = window.handle();
+    HGLRC firstContext = window.gl->context;
+    ASSERT_TRUE(create(window, false, "glw-second")) << compatLastError();
+
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_NE(window.handle(), first);
+    EXPECT_FALSE(wglDeleteContext(firstContext)) << "the first context is already deleted";
+    EXPECT_EQ(wglGetCurrentContext(), window.gl->context);
+    EXPECT_EQ(window.gl->previousContext, nullptr) << "nothing was current once the first set was released";
+    EXPECT_EQ(xtest::findWindow("glw-first", 300), 0u);
+    EXPECT_NE(xtest::findWindow("glw-second"), 0u);
+}
+
+TEST_F(GLWindowTest, CloseTwiceAndCloseOfANeverCreatedWindowDoNothing) {
+    GLWindowClass windowClass;
+    {
+        GLWindow never(windowClass);
+        never.close();
+        never.close();
+        EXPECT_FALSE(never.contextReady);
+    }
+    GLWindow window(windowClass);
+    ASSERT_TRUE(create(window, true, "glw-close-twice")) << compatLastError();
+    HWND handle = window.handle();
+    window.close();
+    EXPECT_FALSE(window.contextReady);
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_EQ(cursorCounter(), 0);
+    window.close();
+    EXPECT_EQ(cursorCounter(), 0) << "a second close must not show the cursor again";
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+}
+
+TEST_F(GLWindowTest, CloseAfterTheUserClosedTheWindowStillRestoresEverything) {
+    GLWindowClass windowClass;
+    GLWindow window(windowClass);
+    ASSERT_TRUE(create(window, true, "glw-stale")) << compatLastError();
+    HWND handle = window.handle();
+    EXPECT_EQ(cursorCounter(), -1);
+
+    // The close button's path: DefWindowProcA destroys the window, the object
+    // is not told.
+    SendMessageA(handle, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(IsWindow(handle));
+    EXPECT_TRUE(window.created);
+    EXPECT_TRUE(window.contextReady);
+
+    window.close();  // ReleaseDC and DestroyWindow meet a stale handle
+    EXPECT_FALSE(window.contextReady);
+    EXPECT_FALSE(window.created);
+    EXPECT_EQ(cursorCounter(), 0);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_EQ(xtest::findWindow("glw-stale", 300), 0u);
+}
+
+TEST_F(GLWindowTest, ThePreviouslyCurrentContextIsCurrentAgainAfterClose) {
+    HeadlessGL other;
+    ASSERT_TRUE(other.open(64, 64)) << other.lastError();
+    HGLRC before = wglGetCurrentContext();
+    ASSERT_NE(before, nullptr);
+    {
+        GLWindowClass windowClass;
+        GLWindow window(windowClass);
+        ASSERT_TRUE(create(window, false, "glw-previous")) << compatLastError();
+        EXPECT_NE(wglGetCurrentContext(), before);
+        EXPECT_EQ(window.gl->previousContext, before);
+        window.close();
+        EXPECT_EQ(wglGetCurrentContext(), before);
+    }
+    // And it draws again into its own window.
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(other.readPixels(10, 10, 1, 1)[0], 0xFF00FF00u);
+}
+
+TEST_F(GLWindowTest, FullScreenHidesTheCursorAndCloseShowsItAgain) {
+    // A plain window stays under the pointer after the full-screen one is
+    // gone, so the cursor seen there tells whether it was shown again.
+    WindowClass plainClass;
+    Window below(plainClass);
+    ASSERT_TRUE(below.create(300, 300, "glw-below")) << compatLastError();
+    EXPECT_FALSE(cursorHiddenAt(100, 100));
+
+    GLWindowClass windowClass;
+    GLWindow window(windowClass);
+    ASSERT_TRUE(create(window, true, "glw-cursor")) << compatLastError();
+    unsigned long id = xtest::findWindow("glw-cursor");
+    ASSERT_NE(id, 0u);
+    xtest::Geometry where = xtest::geometry(id);
+    EXPECT_EQ(where.x, 0);
+    EXPECT_EQ(where.y, 0);
+    EXPECT_EQ(where.width, 1280);
+    EXPECT_EQ(where.height, 1024);
+    EXPECT_TRUE(cursorHiddenAt(100, 100));
+
+    window.close();
+    EXPECT_FALSE(cursorHiddenAt(101, 101));
+}
+
+TEST_F(GLWindowTest, FullScreenScalesThePictureLetterboxedOntoTheScreen) {
+    GLWindowClass windowClass;
+    GLWindow window(windowClass);
+    ASSERT_TRUE(create(window, true, "glw-scaled")) << compatLastError();
+    unsigned long id = xtest::findWindow("glw-scaled");
+    ASSERT_NE(id, 0u);
+
+    GLint framebuffer = 0;
+    glGetIntegerv(kFramebufferBinding, &framebuffer);
+    EXPECT_NE(framebuffer, 0) << "a scaled picture is drawn off-screen";
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    // Red everywhere, blue in the picture's bottom-left quarter.
+    glViewport(0, 0, 640, 480);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 320, 240);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    window.swapBuffers();
+    glFinish();
+
+    // 640 x 480 doubled is 1280 x 960: black bars of 32 rows above and below.
+    struct Probe {
+        int x, y;
+        unsigned long rgb;
+    };
+    const Probe probes[] = {
+        {640, 10, 0x000000},   {640, 1013, 0x000000},  // bars
+        {1200, 100, 0xFF0000}, {100, 100, 0xFF0000},   // top of the picture
+        {100, 900, 0x0000FF},  {700, 900, 0xFF0000},   // bottom-left quarter is blue
+    };
+    unsigned long seen = 0;
+    for (const Probe& probe : probes) {
+        for (int attempt = 0; attempt < 50; ++attempt) {  // the server may lag the swap
+            seen = screenPixel(id, probe.x, probe.y);
+            if (seen == probe.rgb) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(seen, probe.rgb) << "at " << probe.x << ", " << probe.y;
+    }
+
+    // The show's state is untouched by the scaled copy.
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[2], 1.0f);
+    glGetIntegerv(kFramebufferBinding, &framebuffer);
+    EXPECT_NE(framebuffer, 0);
+}
+
+}  // namespace
