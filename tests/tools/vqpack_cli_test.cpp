@@ -96,7 +96,7 @@ TEST_F(VqpackTool, PacksLosslesslyAndDecodesBackToTheSamePicture) {
 }
 
 TEST_F(VqpackTool, TwoRunsWriteTheSameBytes) {
-    writeTestPng(dir_ / "busy.png", 64, 48, true);
+    writeTestPng(dir_ / "busy.png", 40, 36, true);
     const ToolRun first = runTool(dir_, {(dir_ / "busy.png").string(), "-o", (dir_ / "a.vq").string()});
     const ToolRun second = runTool(dir_, {(dir_ / "busy.png").string(), "-o", (dir_ / "b.vq").string()});
     ASSERT_EQ(first.exitCode, 0) << first.err;

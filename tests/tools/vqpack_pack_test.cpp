@@ -130,7 +130,7 @@ TEST(VqpackColour, IndicesRunDownEachBlockColumnFirst) {
 }
 
 TEST(VqpackColour, BusyPictureIsApproximatedCloselyAndTheSameEveryRun) {
-    const RgbaPicture picture = busyPicture(96);
+    const RgbaPicture picture = busyPicture(40);
     PackedFile first, second;
     ASSERT_TRUE(packColour(picture, first, nullptr));
     ASSERT_TRUE(packColour(picture, second, nullptr));

@@ -11,6 +11,11 @@ constexpr std::size_t kDim = 12;
 // they do so long before this on pictures of our sizes.
 constexpr int kMaxIterations = 2000;
 
+// Bounds on the codeword migration after the codebook has grown: it stops
+// earlier once this many moves in a row fail to lower the error.
+constexpr int kMigrationAttempts = 400;
+constexpr int kMigrationFailures = 40;
+
 using Centroid = std::array<double, kDim>;
 
 double distance(const BlockVector& p, const Centroid& c, double limit) {
@@ -86,9 +91,82 @@ public:
         }
     }
 
+    // Codeword migration: the codeword whose blocks would lose least by
+    // going to their second-nearest codeword moves into the cluster with the
+    // largest error, and stays there when the settled codebook's total error
+    // has fallen. After a failed move the cluster with the next largest
+    // error is tried; `maxFailures` failures in a row end the search.
+    void migrate(int maxAttempts, int maxFailures) {
+        double total = totalError();
+        int failures = 0;
+        for (int attempt = 0; attempt < maxAttempts && failures < maxFailures; ++attempt) {
+            const std::vector<double> utility = utilities();
+            std::vector<std::size_t> order(centroids.size());
+            for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return utility[a] < utility[b]; });
+            const std::size_t donor = order[0];
+
+            std::vector<double> clusterError(centroids.size(), 0.0);
+            for (std::size_t i = 0; i < blocks_.size(); ++i) clusterError[assignment_[i]] += error_[i] * blocks_[i].weight;
+            clusterError[donor] = 0.0;
+            std::vector<std::size_t> byError(centroids.size());
+            for (std::size_t c = 0; c < byError.size(); ++c) byError[c] = c;
+            std::stable_sort(byError.begin(), byError.end(),
+                             [&](std::size_t a, std::size_t b) { return clusterError[a] > clusterError[b]; });
+            const std::size_t receiver = byError[static_cast<std::size_t>(failures) % byError.size()];
+            if (clusterError[receiver] <= 0.0) break;
+            std::size_t worst = blocks_.size();
+            double worstDistance = -1.0;
+            for (std::size_t i = 0; i < blocks_.size(); ++i) {
+                if (assignment_[i] == receiver && error_[i] > worstDistance) {
+                    worstDistance = error_[i];
+                    worst = i;
+                }
+            }
+
+            const std::vector<Centroid> savedCentroids = centroids;
+            const std::vector<std::size_t> savedAssignment = assignment_;
+            const std::vector<double> savedError = error_;
+            centroids[donor] = toCentroid(blocks_[worst].value);
+            converge();
+            const double moved = totalError();
+            if (moved < total) {
+                total = moved;
+                failures = 0;
+            } else {
+                centroids = savedCentroids;
+                assignment_ = savedAssignment;
+                error_ = savedError;
+                ++failures;
+            }
+        }
+    }
+
     const std::vector<std::size_t>& assignment() const { return assignment_; }
 
 private:
+    double totalError() const {
+        double total = 0.0;
+        for (std::size_t i = 0; i < blocks_.size(); ++i) total += error_[i] * blocks_[i].weight;
+        return total;
+    }
+
+    // Per codeword: how much the total error would grow if its blocks had
+    // to go to their second-nearest codeword instead.
+    std::vector<double> utilities() const {
+        std::vector<double> utility(centroids.size(), 0.0);
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            double second = std::numeric_limits<double>::infinity();
+            for (std::size_t c = 0; c < centroids.size(); ++c) {
+                if (c == assignment_[i]) continue;
+                second = std::min(second, distance(blocks_[i].value, centroids[c], second));
+            }
+            utility[assignment_[i]] += (second - error_[i]) * blocks_[i].weight;
+        }
+        return utility;
+    }
+
     // Nearest centroid for every block (ties go to the lower index); true
     // when any block changed cluster.
     bool assign() {
@@ -186,6 +264,7 @@ TrainedCodebook trainCodebook(const std::vector<WeightedBlock>& blocks, std::siz
         if (lloyd.centroids.size() == before) break;  // every block is exact already
         lloyd.converge();
     }
+    lloyd.migrate(kMigrationAttempts, kMigrationFailures);
 
     for (const Centroid& c : lloyd.centroids) {
         BlockVector word{};
