@@ -109,4 +109,20 @@ TEST(BuiltinImages, DecodeToTheirSourcesWithinTheReportedPsnr) {
     }
 }
 
+// The opening picture is shown with its edge texels stretched over the
+// screen around it: they must all be one colour, or the frame streaks.
+TEST(BuiltinImages, TitleCardHasAnEvenBorder) {
+    PixelImage decoded;
+    decodePackedImage(packedImage3, decoded);
+    ASSERT_GT(decoded.width, 1);
+    const uint32_t border = decoded.pixels[0];
+    const int32_t last = decoded.width - 1;
+    for (int32_t i = 0; i < decoded.width; ++i) {
+        EXPECT_EQ(decoded.pixels[i], border) << "top row, x " << i;
+        EXPECT_EQ(decoded.pixels[last * decoded.width + i], border) << "bottom row, x " << i;
+        EXPECT_EQ(decoded.pixels[i * decoded.width], border) << "left column, y " << i;
+        EXPECT_EQ(decoded.pixels[i * decoded.width + last], border) << "right column, y " << i;
+    }
+}
+
 }  // namespace
