@@ -62,7 +62,30 @@ void Convolve3x3(GenLayer& dst, const GenLayer& src, const float* weights) {
 void BlurX(GenLayer& dst, const GenLayer& src, int32_t radius) {
     const int32_t w = dst.width, h = dst.height, wm = w - 1;
     const float k = boxFactor(radius);
-    for (int32_t y = 0; y < h; ++y) {
+    // Rows are independent: four running sums advance side by side so their
+    // additions overlap, each row seeing exactly its own sequence.
+    constexpr int32_t lanes = 4;
+    int32_t y = 0;
+    for (; y + lanes <= h; y += lanes) {
+        const float* row[lanes];
+        float* out[lanes];
+        double sum[lanes];
+        for (int32_t l = 0; l < lanes; ++l) {
+            row[l] = src.data + static_cast<size_t>(y + l) * w;
+            out[l] = dst.data + static_cast<size_t>(y + l) * w;
+            sum[l] = 0.0;
+        }
+        for (int32_t t = -radius; t < radius; ++t)
+            for (int32_t l = 0; l < lanes; ++l) sum[l] += row[l][t & wm];
+        for (int32_t x = 0; x < w; ++x) {
+            for (int32_t l = 0; l < lanes; ++l) {
+                sum[l] += row[l][(x + radius) & wm];
+                out[l][x] = static_cast<float>(sum[l] * k);
+                sum[l] -= row[l][(x - radius) & wm];
+            }
+        }
+    }
+    for (; y < h; ++y) {
         const float* row = src.data + static_cast<size_t>(y) * w;
         float* out = dst.data + static_cast<size_t>(y) * w;
         double sum = 0.0;

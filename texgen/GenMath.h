@@ -23,11 +23,10 @@ inline float fraction(uint8_t b) { return static_cast<float>(b) * inv255; }
 // there (all such floats are whole numbers, so masking the result with a
 // power of two minus one still wraps correctly for every finite value below).
 inline int64_t truncToInt64(double v) {
-    if (!(v == v)) return 0;
     constexpr double limit = 4611686018427387904.0;  // 2^62
-    if (v >= limit) return static_cast<int64_t>(limit);
-    if (v <= -limit) return -static_cast<int64_t>(limit);
-    return static_cast<int64_t>(v);
+    if (std::fabs(v) < limit) return static_cast<int64_t>(v);  // NaN fails this test
+    if (!(v == v)) return 0;
+    return v > 0 ? static_cast<int64_t>(limit) : -static_cast<int64_t>(limit);
 }
 
 // Truncation toward zero into 32 bits: NaN gives 0, out-of-range values clamp.

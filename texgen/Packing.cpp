@@ -7,9 +7,11 @@ bool sameSize(const GenLayer& a, const GenLayer& b) { return a.width == b.width 
 }  // namespace
 
 uint8_t packChannel(float value) {
-    const double scaled = static_cast<double>(value) * 255.0;
-    if (!(scaled > 0.0)) return 0;  // negative, zero or NaN
-    if (scaled >= 255.0) return 255;
+    double scaled = static_cast<double>(value) * 255.0;
+    // Written as selections so that the loops below stay free of branches:
+    // NaN and everything below 0 give 0, everything from 255 up gives 255.
+    scaled = scaled > 0.0 ? scaled : 0.0;
+    scaled = scaled < 255.0 ? scaled : 255.0;
     return static_cast<uint8_t>(static_cast<int32_t>(scaled));
 }
 

@@ -1,10 +1,25 @@
 #pragma once
 // The wrapped bilinear sampler behind every warp and blur.
+#include <cstdint>
+
 #include "texgen/GenLayer.h"
+#include "texgen/GenMath.h"
 
 // Integer parts by truncation toward zero, both neighbours wrapped by masking,
 // weights fx = u - ix and fy = v - iy; the four weighted terms are summed in
 // double precision in the order (x1,y0), (x1,y1), (x0,y0), (x0,y1). The
 // result is returned unrounded. Negative positions are not wrapped first:
 // -0.5 blends pixels 0 and 1 with weights 1.5 and -0.5.
-double sampleBilinear(const GenLayer& layer, float u, float v);
+inline double sampleBilinear(const GenLayer& layer, float u, float v) {
+    const int64_t ix = genmath::truncToInt64(u);
+    const int64_t iy = genmath::truncToInt64(v);
+    const double fx = static_cast<double>(u) - static_cast<double>(ix);
+    const double fy = static_cast<double>(v) - static_cast<double>(iy);
+    const int64_t wm = layer.width - 1;
+    const int64_t hm = layer.height - 1;
+    const int64_t x0 = ix & wm, x1 = (ix + 1) & wm;
+    const int64_t y0 = (iy & hm) * layer.width, y1 = ((iy + 1) & hm) * layer.width;
+    const float* d = layer.data;
+    return fx * (1.0 - fy) * d[x1 + y0] + fx * fy * d[x1 + y1] + (1.0 - fx) * (1.0 - fy) * d[x0 + y0] +
+           (1.0 - fx) * fy * d[x0 + y1];
+}

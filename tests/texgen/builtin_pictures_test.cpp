@@ -39,6 +39,8 @@ struct Picture {
     const TextureProgram* program;
 };
 
+void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
+
 class BuiltinPicture : public ::testing::TestWithParam<Picture> {};
 
 TEST_P(BuiltinPicture, MatchesStoredPicture) {

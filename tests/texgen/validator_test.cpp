@@ -33,6 +33,8 @@ struct Case {
     const char* words;  // expected in the description
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 TextureProgram header(int32_t w, int32_t h, int32_t layers, int32_t r, int32_t g, int32_t b, int32_t a, int32_t ops) {
     return TextureProgram{w, h, layers, r, g, b, a, ops, nullptr, 0};
 }
