@@ -28,6 +28,7 @@ uint32_t toUnicode(uint8_t character) {
 // (face name or "" for the Swiss family, has a name, pixel size, bold)
 using FaceKey = std::tuple<std::string, bool, int32_t, bool>;
 
+// Used from one thread, as the generator is.
 class FaceCache {
 public:
     ~FaceCache() {

@@ -23,3 +23,14 @@ inline double sampleBilinear(const GenLayer& layer, float u, float v) {
     return fx * (1.0 - fy) * d[x1 + y0] + fx * fy * d[x1 + y1] + (1.0 - fx) * (1.0 - fy) * d[x0 + y0] +
            (1.0 - fx) * fy * d[x0 + y1];
 }
+
+// sampleBilinear at a whole pixel (u = x, v = y exactly): the same sum with
+// the weights fx = fy = +0 put in, so the result is bit-identical (the zero
+// weights still turn a non-finite neighbour into NaN).
+inline double samplePixel(const GenLayer& layer, int32_t x, int32_t y) {
+    const int32_t wm = layer.width - 1, hm = layer.height - 1;
+    const float* d = layer.data;
+    const int64_t y0 = static_cast<int64_t>(y & hm) * layer.width, y1 = static_cast<int64_t>((y + 1) & hm) * layer.width;
+    const int32_t x0 = x & wm, x1 = (x + 1) & wm;
+    return 0.0 * d[x1 + y0] + 0.0 * d[x1 + y1] + static_cast<double>(d[x0 + y0]) + 0.0 * d[x0 + y1];
+}

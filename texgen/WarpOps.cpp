@@ -56,11 +56,18 @@ void Lookup(GenLayer& dst, const GenLayer& src, const GenLayer& uLayer, const Ge
 void Displace(GenLayer& dst, const GenLayer& src, const GenLayer& xOffset, const GenLayer& yOffset, float strength) {
     const int32_t w = dst.width, h = dst.height;
     const double spanW = w - 1, spanH = h - 1;
+    // With a finite strength, zero offsets land exactly on the pixel itself.
+    const bool finiteStrength = std::isfinite(strength);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
             const int32_t i = x + y * w;
-            const float u = static_cast<float>(x + spanW * xOffset.data[i] * strength);
-            const float v = static_cast<float>(y + spanH * yOffset.data[i] * strength);
+            const float xo = xOffset.data[i], yo = yOffset.data[i];
+            if (xo == 0.0f && yo == 0.0f && finiteStrength) {
+                dst.data[i] = static_cast<float>(samplePixel(src, x, y));
+                continue;
+            }
+            const float u = static_cast<float>(x + spanW * xo * strength);
+            const float v = static_cast<float>(y + spanH * yo * strength);
             dst.data[i] = static_cast<float>(sampleBilinear(src, u, v));
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "tests/texgen/LayerTesting.h"
@@ -48,6 +49,29 @@ TEST(TexgenSampler, NegativeAndNonFinitePositionsStayInside) {
     const float inf = std::numeric_limits<float>::infinity();
     for (float u : {inf, -inf, std::nanf(""), 3e38f, -3e38f}) (void)sampleBilinear(*src, u, u);
     EXPECT_EQ(sampleBilinear(*src, 1e9f, 0.0f), src->at(0, 0));  // 1e9 is a multiple of 4
+}
+
+TEST(TexgenSampler, WholePixelShortcutIsBitIdentical) {
+    // Signed zeros, infinities and NaN among the neighbours: the shortcut
+    // used for zero displacement must give exactly the general sum.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {-0.0f, 0.0f, inf, -inf, std::nanf(""), -3.0f, 2.5f, -0.0f, 1e-40f};
+    auto layer = makeLayer(8, 4, [&](int32_t x, int32_t y) { return values[(x * 5 + y * 3) % 9]; });
+    for (int32_t y = 0; y < 4; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            const double general = sampleBilinear(*layer, static_cast<float>(x), static_cast<float>(y));
+            const double shortcut = samplePixel(*layer, x, y);
+            EXPECT_EQ(std::memcmp(&general, &shortcut, sizeof(double)), 0) << x << "," << y << ": " << general << " vs " << shortcut;
+        }
+    }
+    // Displace takes the shortcut for zero offsets; a tiny offset takes the general path.
+    auto zero = makeConstant(8, 4, 0.0f), negativeZero = makeConstant(8, 4, -0.0f);
+    GenLayer viaShortcut(8, 4), viaSampler(8, 4);
+    Displace(viaShortcut, *layer, *zero, *negativeZero, 1.0f);
+    for (int32_t i = 0; i < 32; ++i) {
+        const float expected = static_cast<float>(sampleBilinear(*layer, static_cast<float>(i % 8), static_cast<float>(i / 8)));
+        EXPECT_EQ(std::memcmp(&viaShortcut.data[i], &expected, sizeof(float)), 0) << i;
+    }
 }
 
 TEST(TexgenBoxBlur, RadiusZeroCopiesAndConstantStaysConstant) {
