@@ -125,7 +125,8 @@ bool loadGlyph(const char* faceName, uint8_t character, int32_t size, int32_t we
     if (!face) return false;
     const FT_UInt index = FT_Get_Char_Index(face, toUnicode(character));
     if (index == 0) return false;
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
+    // Outlines only: an embedded one-bit bitmap would have no grey levels.
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bitmap = slot->bitmap;
