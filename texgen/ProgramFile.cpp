@@ -24,8 +24,9 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
     const bool failed = std::ferror(file) != 0;
+    const int readErrno = errno;
     std::fclose(file);
-    if (failed) setError(error, "cannot read");
+    if (failed) setError(error, std::string("cannot read: ") + std::strerror(readErrno));
     return !failed;
 }
 
