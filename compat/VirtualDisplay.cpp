@@ -228,8 +228,11 @@ void presentVirtualDisplay(WindowRecord& window) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // A whole-number scale repeats pixels exactly, and nearest sampling is the
+    // cheaper copy on a software renderer.
+    bool wholeScale = scaledWidth % window.clientWidth == 0 && scaledHeight % window.clientHeight == 0;
     gl->blitFramebuffer(0, 0, window.clientWidth, window.clientHeight, x, y, x + scaledWidth, y + scaledHeight,
-                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                        GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
     gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
 
     if (scissor) glEnable(GL_SCISSOR_TEST);
