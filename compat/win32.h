@@ -21,9 +21,11 @@
 //              it when it is polled: key down/up -> WM_KEYDOWN/WM_KEYUP with
 //              virtual-key codes, close button -> WM_CLOSE, expose ->
 //              WM_PAINT, SDL_QUIT (Ctrl-C, SIGTERM) -> WM_CLOSE to every
-//              window. The quit message is taken once the queue is empty, so
-//              messages posted before it come first. GetMessageA blocks and
-//              returns 0 for the quit message. TranslateMessage makes no
+//              window (the quit message when there is none). The quit message
+//              is taken once the queue is empty, so messages posted before it
+//              come first. GetMessageA blocks and returns 0 for the quit
+//              message; with nothing queued and no window ever made it returns
+//              -1 instead of waiting forever. TranslateMessage makes no
 //              character messages.
 //   Default    DefWindowProcA: WM_CLOSE destroys the window, WM_NCCREATE
 //              yields TRUE, anything else 0.
