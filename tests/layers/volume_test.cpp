@@ -5,6 +5,7 @@
 #include "anim/Keys.h"
 #include "compat/Sound.h"
 #include "layers/VolumeLayer.h"
+#include "tests/layers/gl_driver_pin.h"
 #include "tests/support/GlTest.h"
 
 // Layer::render sets a viewport, so the layer is rendered in a real context.
@@ -12,6 +13,10 @@
 // without music.
 class VolumeLayerTest : public GlTest {
 protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        pinGlDriver();
+    }
     void TearDown() override { soundShutdown(); }
 };
 
