@@ -1,10 +1,9 @@
 #include "app/Application.h"
 
 #include "app/Demo.h"
-#include "app/FrameLoop.h"
 #include "app/PumpMessage.h"
+#include "compat/Offscreen.h"
 #include "compat/Sound.h"
-#include "compat/win32.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
 
@@ -20,21 +19,23 @@ void startMusic() {
     if (stream) FSOUND_Stream_Play(0, stream);
 }
 
-}  // namespace
-
-int runApplication(const RunOptions& options, std::string& failure) {
+// Start-up, frame loop and shut-down; `recorder` null for the live show.
+int run(ScreenChoice screen, FrameRecorder* recorder, std::string& failure) {
+    if (recorder) compatRenderOffscreen();  // before the first window exists
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
     GLWindow window(windowClass);
 
-    bool fullScreen = options.screen == ScreenChoice::FullScreen ||
-                      (options.screen == ScreenChoice::Ask && askFullScreen());
+    bool fullScreen = !recorder && (screen == ScreenChoice::FullScreen ||
+                                     (screen == ScreenChoice::Ask && askFullScreen()));
     if (!window.create(640, 480, fullScreen, "velta", 24, 8, 24, 8)) {
         failure = std::string("cannot open the OpenGL window: ") + compatLastError() +
-                  " (velta needs a display; --capture, once available, will not)";
+                  (recorder ? "" : " (velta needs a display; --capture does not)");
         return 1;
     }
-    startMusic();
+    // A capture mixes the soundtrack itself, afterwards, from the volumes the
+    // frames set: no device, no stream playing in real time.
+    if (!recorder) startMusic();
 
     int result = 0;
     {
@@ -42,14 +43,35 @@ int runApplication(const RunOptions& options, std::string& failure) {
         if (!demo.init()) {
             failure = "cannot set up the scene: the OpenGL driver must offer GL_ARB_multitexture";
             result = 1;
-        } else {
+        } else if (!recorder) {
             FrameClock clock;
             FrameLoopHooks hooks;
             hooks.pumpMessage = pumpMessage;
             hooks.present = [&window](int32_t) { window.swapBuffers(); };
             runFrameLoop(demo, clock, hooks);
+        } else if (!recorder->begin(window.handle(), failure)) {
+            result = recorder->finish(LoopEnd::Quit, failure);
+            if (result == 0) result = 1;
+        } else {
+            FrameClock clock([recorder] { return recorder->frameTime(); });
+            FrameLoopHooks hooks;
+            // Messages still count: a signal ends a capture as it ends the show.
+            hooks.pumpMessage = [recorder] { return pumpMessage() && recorder->wantsFrame(); };
+            hooks.present = [recorder](int32_t time) { recorder->frameDrawn(time); };
+            LoopEnd end = runFrameLoop(demo, clock, hooks);
+            result = recorder->finish(end, failure);
         }
     }  // the scene's textures go while the context is still current
     window.close();
     return result;
+}
+
+}  // namespace
+
+int runApplication(const RunOptions& options, std::string& failure) {
+    return run(options.screen, nullptr, failure);
+}
+
+int runApplication(FrameRecorder& recorder, std::string& failure) {
+    return run(ScreenChoice::Windowed, &recorder, failure);
 }

@@ -3,7 +3,11 @@
 // command line answered it), opens the 640 x 480 window titled "velta",
 // starts the music, builds the scene, runs the frame loop and tears all of it
 // down again in reverse order.
+#include <cstdint>
 #include <string>
+
+#include "app/FrameLoop.h"
+#include "compat/win32.h"
 
 enum class ScreenChoice {
     Ask,         // the start-up question decides
@@ -15,7 +19,33 @@ struct RunOptions {
     ScreenChoice screen = ScreenChoice::Ask;
 };
 
+// Takes the place of the live window's clock and presentation in a run that
+// nobody watches: the window stays hidden, no question is asked, no sound
+// device is opened (channel 0's volume calls still land), and the recorder
+// sets the time of every frame and receives each one after it is rendered.
+class FrameRecorder {
+public:
+    virtual ~FrameRecorder() = default;
+    // The scene is built and the hidden window's context is current. False
+    // (with `failure`) ends the run before the first frame.
+    virtual bool begin(HWND window, std::string& failure) = 0;
+    // The clock: the time of the frame about to be drawn (0 for the first).
+    virtual uint32_t frameTime() const = 0;
+    // Asked before each pass; false ends the loop (no more frames wanted).
+    virtual bool wantsFrame() const = 0;
+    // The scene for `time` has been rendered into the window's virtual display.
+    virtual void frameDrawn(int32_t time) = 0;
+    // After the loop (also after a quit message); returns the exit code and
+    // fills `failure` for a non-zero one.
+    virtual int finish(LoopEnd end, std::string& failure) = 0;
+};
+
 // 0 after the window was closed or the show ended; 1 when no window or GL
 // context could be made, or the scene could not be set up. On 1, `failure`
 // holds one line saying why.
 int runApplication(const RunOptions& options, std::string& failure);
+
+// The same start-up (minus the question, the visible window and the sound
+// device), frame loop and shut-down, with `recorder` as the clock and the
+// screen. 1 as above; otherwise what recorder.finish returns.
+int runApplication(FrameRecorder& recorder, std::string& failure);

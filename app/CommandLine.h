@@ -3,9 +3,12 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/CaptureSettings.h"
 
 struct CommandLine {
     RunOptions run;
+    bool capture = false;  // --capture PATH: render off-screen into files instead of playing
+    CaptureSettings captureSettings;
     bool help = false;
     bool version = false;
     std::string error;  // not empty: bad usage, with what was wrong

@@ -1,8 +1,9 @@
-// The velta executable: options, then the show.
+// The velta executable: options, then the show (or its capture).
 #include <cstdio>
 #include <string>
 
 #include "app/Application.h"
+#include "app/Capture.h"
 #include "app/CommandLine.h"
 
 #ifndef VELTA_VERSION
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string failure;
-    int code = runApplication(commandLine.run, failure);
+    int code = commandLine.capture ? runCapture(commandLine.captureSettings, failure)
+                                   : runApplication(commandLine.run, failure);
     if (!failure.empty()) std::fprintf(stderr, "velta: %s\n", failure.c_str());
     return code;
 }

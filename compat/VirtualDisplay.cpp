@@ -185,7 +185,7 @@ void updateVirtualDisplay(WindowRecord& window) {
     if (display.context && display.context != context) display = VirtualDisplay{};  // another context's objects
     int width = 0, height = 0;
     drawableSize(window, width, height);
-    bool mustScale = width != window.clientWidth || height != window.clientHeight;
+    bool mustScale = display.held || width != window.clientWidth || height != window.clientHeight;
     if (mustScale == display.active) return;
     const FramebufferCalls* gl = framebufferCalls();
     if (!gl) return;  // no framebuffer objects: draw straight into the window
@@ -199,6 +199,14 @@ void updateVirtualDisplay(WindowRecord& window) {
         gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
         display.active = false;
     }
+}
+
+bool holdVirtualDisplay(WindowRecord& window) {
+    if (!drawsIntoWindow(window)) return false;
+    window.display.held = true;
+    updateVirtualDisplay(window);
+    if (!window.display.active) window.display.held = false;
+    return window.display.active;
 }
 
 void presentVirtualDisplay(WindowRecord& window) {

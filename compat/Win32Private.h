@@ -27,6 +27,7 @@ struct VirtualDisplay {
     unsigned colour = 0;
     unsigned depthStencil = 0;
     bool active = false;  // bound as the default framebuffer
+    bool held = false;    // stays bound whatever the drawable's size (capture)
 };
 
 // How a window looked before it was made full screen, to put it back.
@@ -95,5 +96,12 @@ void updateVirtualDisplay(WindowRecord& window);
 void presentVirtualDisplay(WindowRecord& window);
 // Drops every virtual display whose objects lived in `context`.
 void forgetVirtualDisplays(SDL_GLContext context);
+// Binds the window's virtual display for good (capture); false without
+// framebuffer objects. Only when the window's context is current.
+bool holdVirtualDisplay(WindowRecord& window);
+
+// ---- Offscreen rendering (Offscreen.cpp) ----------------------------------------
+// True once capture asked for windows that are never shown.
+bool windowsStayHidden();
 
 }  // namespace compat

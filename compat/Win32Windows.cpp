@@ -225,8 +225,9 @@ BOOL ShowWindow(HWND window, int command) {
     WindowRecord* record = mustFind("ShowWindow", window);
     if (!record) return FALSE;
     BOOL wasVisible = record->visible;
-    if (command == SW_SHOW) SDL_ShowWindow(record->sdl);
-    else SDL_HideWindow(record->sdl);
+    // Capture renders for no one: the window records the state but stays unmapped.
+    if (command == SW_HIDE) SDL_HideWindow(record->sdl);
+    else if (!compat::windowsStayHidden()) SDL_ShowWindow(record->sdl);
     record->visible = command == SW_SHOW;
     return wasVisible;
 }

@@ -1,0 +1,168 @@
+#include "app/Capture.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/CaptureFiles.h"
+#include "app/CaptureSoundtrack.h"
+#include "app/FramePath.h"
+#include "app/PngSequenceWriter.h"
+#include "app/VideoEncoder.h"
+#include "compat/Offscreen.h"
+#include "compat/Sound.h"
+
+namespace {
+
+// The show's length, for the progress line only: the timeline decides the end.
+constexpr int32_t kShowLengthMs = 46000;
+
+class ShowCapture : public FrameRecorder {
+public:
+    ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink)
+        : settings_(settings), sink_(std::move(sink)), progress_(isatty(STDERR_FILENO) == 1) {}
+
+    const std::vector<int>& volumes() const { return volumes_; }
+    int64_t firstWritten() const { return firstWritten_; }
+    int64_t writtenCount() const { return written_; }
+
+    bool begin(HWND window, std::string& failure) override {
+        window_ = window;
+        // Drawing into the off-screen framebuffer makes every frame the same
+        // whatever the window system does with a window nobody sees.
+        compatHoldVirtualDisplay(window);
+        (void)failure;
+        started_ = std::chrono::steady_clock::now();
+        return true;
+    }
+
+    uint32_t frameTime() const override { return static_cast<uint32_t>(frameTimeMs(frame_, settings_.rate)); }
+
+    bool wantsFrame() const override { return failure_.empty() && frameTimeMs(frame_, settings_.rate) < settings_.toMs; }
+
+    void frameDrawn(int32_t time) override {
+        // The gain this frame set holds until the next frame's time.
+        volumes_.push_back(soundChannelVolume(0));
+        if (time >= settings_.fromMs && time < settings_.toMs) {
+            int width = 0, height = 0;
+            std::string error;
+            if (!compatReadFrame(window_, pixels_, width, height)) {
+                fail(std::string("cannot read the frame: ") + compatLastError());
+            } else if (!sink_->write(frame_, pixels_, width, height, error)) {
+                fail(error);
+            } else {
+                if (written_ == 0) firstWritten_ = frame_;
+                ++written_;
+            }
+        }
+        ++frame_;
+        showProgress(false);
+    }
+
+    int finish(LoopEnd end, std::string& failure) override {
+        showProgress(true);
+        const bool stoppedByUs = frameTimeMs(frame_, settings_.rate) >= settings_.toMs;
+        if (failure_.empty() && end == LoopEnd::Quit && !stoppedByUs) {
+            sink_->discard();
+            failure = "capture interrupted; nothing written";
+            return kCaptureInterrupted;
+        }
+        if (failure_.empty() && written_ == 0) fail("no frame of the show lies in the range --from .. --to");
+        std::string error;
+        if (failure_.empty() && !sink_->finish(error)) fail(error);
+        if (!failure_.empty()) {
+            sink_->discard();
+            failure = failure_;
+            return kCaptureOutputFailed;
+        }
+        return 0;
+    }
+
+private:
+    bool fail(const std::string& why) {
+        if (failure_.empty()) failure_ = why;
+        return false;
+    }
+
+    // One line, rewritten in place, at most four times a second; only for a
+    // person watching a terminal.
+    void showProgress(bool last) {
+        if (!progress_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!last && now - lastProgress_ < std::chrono::milliseconds(250)) return;
+        lastProgress_ = now;
+        const int32_t endMs = settings_.toMs < kShowLengthMs ? settings_.toMs : kShowLengthMs;
+        const int64_t total = framesBefore(endMs, settings_.rate);
+        const double seconds = std::chrono::duration<double>(now - started_).count();
+        const double rate = seconds > 0 ? static_cast<double>(frame_) / seconds : 0.0;
+        const int64_t left = total > frame_ ? total - frame_ : 0;
+        std::fprintf(stderr, "\rvelta: frame %lld of %lld (%lld%%), %.1f frames/s, %.0f s left   ",
+                     static_cast<long long>(frame_), static_cast<long long>(total),
+                     static_cast<long long>(total > 0 ? frame_ * 100 / total : 100), rate,
+                     rate > 0 ? static_cast<double>(left) / rate : 0.0);
+        if (last) std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+
+    CaptureSettings settings_;
+    std::unique_ptr<CaptureSink> sink_;
+    HWND window_ = nullptr;
+    int64_t frame_ = 0;
+    int64_t firstWritten_ = 0;
+    int64_t written_ = 0;
+    std::vector<int> volumes_;
+    std::vector<uint8_t> pixels_;
+    std::string failure_;
+    bool progress_;
+    std::chrono::steady_clock::time_point started_{};
+    std::chrono::steady_clock::time_point lastProgress_{};
+};
+
+}  // namespace
+
+int runCapture(const CaptureSettings& settings, std::string& failure) {
+    FramePattern pattern;
+    const FramePathKind kind = classifyFramePath(settings.path, pattern);
+    if (kind == FramePathKind::Invalid) {
+        failure = "bad capture path '" + settings.path +
+                  "': only one frame number (%d or %0Nd) may appear; write %% for a percent sign";
+        return kCaptureOutputFailed;
+    }
+    const std::string target = kind == FramePathKind::Sequence ? framePathFor(pattern, 0) : settings.path;
+    if (!checkWritableDirectory(directoryOf(target), failure)) return kCaptureOutputFailed;
+
+    // A dead ffmpeg must show up as a failed write, not end velta.
+    signal(SIGPIPE, SIG_IGN);
+
+    ShowCapture* capture = nullptr;
+    std::unique_ptr<CaptureSink> sink;
+    if (kind == FramePathKind::Sequence) {
+        sink = std::make_unique<PngSequenceWriter>(pattern);
+    } else {
+        sink = std::make_unique<VideoEncoder>(
+            settings.path, settings.rate, [&capture, &settings](const std::string& wavPath, std::string& error) {
+                SoundtrackRequest request;
+                request.musicPath = "tundrawaves.mp3";
+                request.volumes = capture->volumes();
+                request.firstFrame = capture->firstWritten();
+                request.frameCount = capture->writtenCount();
+                request.rate = settings.rate;
+                return writeSoundtrack(request, wavPath, error) == SoundtrackResult::Written;
+            });
+    }
+    // Checked before anything is rendered.
+    std::string error;
+    if (!sink->start(error)) {
+        failure = error;
+        return kCaptureOutputFailed;
+    }
+    ShowCapture recorder(settings, std::move(sink));
+    capture = &recorder;
+    return runApplication(recorder, failure);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// `velta --capture`: the show rendered off-screen at a fixed frame rate, each
+// frame read from the virtual display after the scene is rendered and written
+// to numbered PNG files or to a video (with the soundtrack mixed as it would
+// play). Frame k is drawn at floor(k * 1000 / rate) ms; the frames with
+// fromMs <= t < toMs are written, numbered by k.
+#include <string>
+
+#include "app/CaptureSettings.h"
+
+// Exit codes besides 0.
+constexpr int kCaptureCannotRender = 1;   // no GL window or scene
+constexpr int kCaptureOutputFailed = 2;   // bad path, no ffmpeg, a failed write, no frame in range
+constexpr int kCaptureInterrupted = 3;    // a signal ended it; nothing written
+
+// Checks the output before anything is rendered, renders, and completes the
+// output. On failure `failure` holds one line and nothing is left under the
+// final name(s).
+int runCapture(const CaptureSettings& settings, std::string& failure);

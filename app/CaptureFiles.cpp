@@ -1,0 +1,46 @@
+#include "app/CaptureFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string temporaryName(const std::string& directory, const std::string& tag) {
+    return directory + "/.velta-" + std::to_string(static_cast<long>(getpid())) + "-" + tag;
+}
+
+bool checkWritableDirectory(const std::string& directory, std::string& error) {
+    struct stat info;
+    if (stat(directory.c_str(), &info) != 0) {
+        error = "cannot write into '" + directory + "': " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = "cannot write into '" + directory + "': not a directory";
+        return false;
+    }
+    // Making a file is the only sure test (permissions, read-only mounts).
+    const std::string probe = temporaryName(directory, "probe");
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write into '" + directory + "': " + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// File names for capture output: nothing is written under a final name until
+// it is whole, so temporaries live next to the target (same file system, so
+// the last step is a rename) under names nobody else uses.
+#include <string>
+
+// The directory part of a path ("." when it has none).
+std::string directoryOf(const std::string& path);
+// The last component of a path.
+std::string baseNameOf(const std::string& path);
+// A hidden name in `directory` for this process: ".velta-<pid>-<tag>". The
+// tag keeps the target's extension where a tool chooses the format by it.
+std::string temporaryName(const std::string& directory, const std::string& tag);
+// True when a file can be made in `directory`; otherwise false with a
+// one-line reason (missing, not a directory, not writable).
+bool checkWritableDirectory(const std::string& directory, std::string& error);

@@ -1,0 +1,14 @@
+#pragma once
+// What `velta --capture` was asked for.
+#include <cstdint>
+#include <string>
+
+#include "app/FrameRate.h"
+
+struct CaptureSettings {
+    std::string path;   // a video file, or PNG files with a %d / %0Nd frame number
+    FrameRate rate;     // 60 frames a second unless --fps
+    // Frames with fromMs <= t < toMs are written; the show is simulated from 0.
+    int32_t fromMs = 0;
+    int32_t toMs = INT32_MAX;
+};

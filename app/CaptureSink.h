@@ -1,0 +1,19 @@
+#pragma once
+// Where captured frames go: numbered PNG files or a video encoder. Frames
+// arrive as 8-bit RGB rows, top row first, with the show's frame index.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CaptureSink {
+public:
+    virtual ~CaptureSink() = default;
+    // Before the first frame; false with a one-line reason.
+    virtual bool start(std::string& error) = 0;
+    // Takes the frame's pixels (the vector is left empty or reusable).
+    virtual bool write(int64_t frame, std::vector<uint8_t>& rgb, int width, int height, std::string& error) = 0;
+    // Completes the output under its final name.
+    virtual bool finish(std::string& error) = 0;
+    // Removes everything written so far (after an error or an interruption).
+    virtual void discard() = 0;
+};

@@ -1,0 +1,133 @@
+#include "app/VideoEncoder.h"
+
+#include <fstream>
+#include <cstdio>
+#include <cerrno>
+#include <cstring>
+
+#include "app/CaptureFiles.h"
+
+namespace {
+
+std::vector<std::string> quietFfmpeg() { return {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y"}; }
+
+std::string rateText(const FrameRate& rate) {
+    return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
+}
+
+}  // namespace
+
+VideoEncoder::VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack)
+    : path_(std::move(path)), rate_(rate), soundtrack_(std::move(soundtrack)) {
+    const std::string directory = directoryOf(path_);
+    const std::string base = baseNameOf(path_);
+    // The extension stays last: ffmpeg picks the container by it.
+    videoTemp_ = temporaryName(directory, "video-" + base);
+    muxTemp_ = temporaryName(directory, base);
+    wavTemp_ = temporaryName(directory, "soundtrack.wav");
+    logTemp_ = temporaryName(directory, "ffmpeg.log");
+}
+
+VideoEncoder::~VideoEncoder() {
+    if (encoding_) encoder_.abort();
+    removeTemporaries();
+}
+
+bool VideoEncoder::start(std::string& error) {
+    if (findProgram("ffmpeg").empty()) {
+        error = "ffmpeg is needed to write a video and is not installed (or not in PATH); "
+                "a PATH with a frame number such as frames/%05d.png writes PNG files without it";
+        return false;
+    }
+    return true;
+}
+
+bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
+    std::vector<std::string> arguments = quietFfmpeg();
+    const std::vector<std::string> rest = {
+        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
+        "-framerate", rateText(rate_), "-i", "pipe:0",
+        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p", videoTemp_};
+    arguments.insert(arguments.end(), rest.begin(), rest.end());
+    if (!encoder_.start(arguments, true, logTemp_)) {
+        error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
+        return false;
+    }
+    encoding_ = true;
+    return true;
+}
+
+bool VideoEncoder::write(int64_t, std::vector<uint8_t>& rgb, int width, int height, std::string& error) {
+    if (!encoding_ && !startEncoder(width, height, error)) return false;
+    if (!encoder_.write(rgb.data(), rgb.size())) {
+        encoding_ = false;
+        encoder_.finish();
+        error = "ffmpeg stopped taking frames: " + ffmpegError();
+        return false;
+    }
+    return true;
+}
+
+std::string VideoEncoder::ffmpegError() const {
+    std::ifstream log(logTemp_);
+    std::string line;
+    while (std::getline(log, line))
+        if (!line.empty()) return line;
+    return "no reason given";
+}
+
+bool VideoEncoder::runFfmpeg(const std::vector<std::string>& arguments, std::string& error) {
+    ChildProcess mux;
+    if (!mux.start(arguments, false, logTemp_)) {
+        error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
+        return false;
+    }
+    if (!mux.finish()) {
+        error = "ffmpeg failed: " + ffmpegError();
+        return false;
+    }
+    return true;
+}
+
+bool VideoEncoder::finish(std::string& error) {
+    if (!encoding_) {
+        error = "no frames to encode";
+        return false;
+    }
+    encoding_ = false;
+    if (!encoder_.finish()) {
+        error = "ffmpeg failed: " + ffmpegError();
+        return false;
+    }
+    std::string soundError;
+    const bool withSound = soundtrack_ && soundtrack_(wavTemp_, soundError);
+    if (!soundError.empty()) {
+        error = soundError;
+        return false;
+    }
+    std::string finished = videoTemp_;
+    if (withSound) {
+        std::vector<std::string> arguments = quietFfmpeg();
+        const std::vector<std::string> rest = {"-i", videoTemp_, "-i", wavTemp_, "-map", "0:v", "-map", "1:a",
+                                               "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", muxTemp_};
+        arguments.insert(arguments.end(), rest.begin(), rest.end());
+        if (!runFfmpeg(arguments, error)) return false;
+        finished = muxTemp_;
+    }
+    if (std::rename(finished.c_str(), path_.c_str()) != 0) {
+        error = "cannot write '" + path_ + "': " + std::strerror(errno);
+        return false;
+    }
+    removeTemporaries();
+    return true;
+}
+
+void VideoEncoder::discard() {
+    if (encoding_) encoder_.abort();
+    encoding_ = false;
+    removeTemporaries();
+}
+
+void VideoEncoder::removeTemporaries() {
+    for (const std::string* name : {&videoTemp_, &muxTemp_, &wavTemp_, &logTemp_}) std::remove(name->c_str());
+}

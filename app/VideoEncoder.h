@@ -1,0 +1,41 @@
+#pragma once
+// A video file written by an ffmpeg child process: raw RGB frames through a
+// pipe, encoded as H.264 (yuv420p), the container chosen by the file's
+// extension. With a soundtrack, a second ffmpeg run muxes it in (AAC). All of
+// it is written under temporary names in the target's directory; the file
+// appears under its name only when complete.
+#include <functional>
+
+#include "app/CaptureSink.h"
+#include "app/ChildProcess.h"
+#include "app/FrameRate.h"
+
+class VideoEncoder : public CaptureSink {
+public:
+    // `soundtrack` is called once all frames are encoded, with a WAV path to
+    // write; it returns false when there is no music (no audio stream) and
+    // sets `error` when writing failed.
+    using Soundtrack = std::function<bool(const std::string& wavPath, std::string& error)>;
+
+    VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack);
+    ~VideoEncoder() override;
+
+    bool start(std::string& error) override;
+    bool write(int64_t frame, std::vector<uint8_t>& rgb, int width, int height, std::string& error) override;
+    bool finish(std::string& error) override;
+    void discard() override;
+
+private:
+    bool startEncoder(int width, int height, std::string& error);
+    // Runs ffmpeg to completion; false with its first error line.
+    bool runFfmpeg(const std::vector<std::string>& arguments, std::string& error);
+    std::string ffmpegError() const;
+    void removeTemporaries();
+
+    std::string path_;
+    FrameRate rate_;
+    Soundtrack soundtrack_;
+    std::string videoTemp_, muxTemp_, wavTemp_, logTemp_;
+    ChildProcess encoder_;
+    bool encoding_ = false;
+};

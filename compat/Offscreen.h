@@ -1,0 +1,28 @@
+#pragma once
+// Rendering that nobody watches (fixed-rate capture): the GL window stays
+// hidden, works without a display, and its frames are read back from the
+// window's virtual display.
+//
+// Contract:
+//   compatRenderOffscreen()   before the first window is made. Windows made
+//       afterwards are never shown (ShowWindow only records the state). With
+//       no display (neither DISPLAY nor WAYLAND_DISPLAY set, and no
+//       SDL_VIDEODRIVER chosen) SDL's offscreen driver is used.
+//   compatHoldVirtualDisplay(window)
+//       the window's context must be current. Binds the window's off-screen
+//       framebuffer as the default framebuffer and keeps it bound, whatever
+//       the drawable's size. false when the driver has no framebuffer
+//       objects: frames are then read from the window's back buffer.
+//   compatReadFrame(window, rgb)
+//       the picture drawn since the last clear, client size, as 8-bit RGB
+//       rows, top row first. false for a stale window or one whose context
+//       is not current.
+#include <cstdint>
+#include <vector>
+
+#include "compat/win32.h"
+
+void compatRenderOffscreen();
+bool compatRendersOffscreen();
+bool compatHoldVirtualDisplay(HWND window);
+bool compatReadFrame(HWND window, std::vector<uint8_t>& rgb, int& width, int& height);
