@@ -11,7 +11,7 @@
 #include "image/Upload.h"
 #include "layers/BlobLayer.h"
 #include "layers/ShapeRandom.h"
-#include "tests/layers/gl_driver_pin.h"
+#include "tests/support/GlDriverPin.h"
 #include "tests/support/GlTest.h"
 
 namespace {

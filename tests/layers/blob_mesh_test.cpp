@@ -9,7 +9,7 @@
 
 #include "layers/BlobMesh.h"
 #include "layers/ShapeRandom.h"
-#include "tests/layers/gl_driver_pin.h"
+#include "tests/support/GlDriverPin.h"
 #include "tests/support/GlTest.h"
 
 #if defined(__SANITIZE_ADDRESS__)

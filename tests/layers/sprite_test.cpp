@@ -12,7 +12,7 @@
 #include "image/Texture.h"
 #include "image/Upload.h"
 #include "layers/SpriteLayer.h"
-#include "tests/layers/gl_driver_pin.h"
+#include "tests/support/GlDriverPin.h"
 #include "tests/support/GlTest.h"
 
 namespace {

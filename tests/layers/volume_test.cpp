@@ -5,7 +5,7 @@
 #include "anim/Keys.h"
 #include "compat/Sound.h"
 #include "layers/VolumeLayer.h"
-#include "tests/layers/gl_driver_pin.h"
+#include "tests/support/GlDriverPin.h"
 #include "tests/support/GlTest.h"
 
 // Layer::render sets a viewport, so the layer is rendered in a real context.

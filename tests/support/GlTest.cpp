@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "compat/HeadlessGL.h"
+#include "tests/support/GlDriverPin.h"
 
 namespace {
 std::unique_ptr<HeadlessGL> context;
@@ -14,6 +15,7 @@ void GlTest::SetUpTestSuite() {
     if (!context) {
         context = std::make_unique<HeadlessGL>();
         if (!context->open(640, 480)) return;
+        pinGlDriver();
     }
 }
 

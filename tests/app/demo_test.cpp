@@ -1,0 +1,118 @@
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/Demo.h"
+#include "image/TexturePool.h"
+#include "tests/image/TextureProbe.h"
+#include "tests/support/GlTest.h"
+
+namespace {
+
+struct SlotExpectation {
+    int32_t slot;
+    GLint size;
+    GLint internalFormat;
+    GLint filter;
+    GLint wrap;
+};
+
+// The scene's eight textures as the driver reports them.
+const SlotExpectation kSlots[] = {
+    {0, 32, GL_RGBA8, GL_LINEAR, GL_REPEAT},
+    {1, 128, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE},
+    {2, 128, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE},
+    {3, 256, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE},
+    {4, 256, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE},
+    {5, 256, GL_RGB8, GL_LINEAR, GL_CLAMP_TO_EDGE},
+    {6, 256, GL_RGB8, GL_LINEAR, GL_CLAMP_TO_EDGE},
+    {7, 256, GL_RGB8, GL_LINEAR, GL_CLAMP_TO_EDGE},
+};
+
+PROC noEntryPoints(const char*) { return nullptr; }
+
+class DemoTest : public GlTest {};
+
+TEST_F(DemoTest, InitFillsTheEightSlotsAsTheDriverReportsThem) {
+    Demo demo;
+    ASSERT_TRUE(demo.init());
+    ASSERT_NE(demo.texturePool, nullptr);
+    EXPECT_EQ(TexturePool::current, demo.texturePool);
+    EXPECT_EQ(demo.root, nullptr);
+    EXPECT_EQ(demo.texturePool->taken, 8);
+
+    for (const SlotExpectation& expected : kSlots) {
+        SCOPED_TRACE(expected.slot);
+        Texture* texture = demo.texturePool->get(expected.slot);
+        ASSERT_NE(texture, nullptr);
+        texture->bind();
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), expected.size);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), expected.size);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), expected.internalFormat);
+        EXPECT_EQ(boundParameter(GL_TEXTURE_MAG_FILTER), expected.filter);
+        EXPECT_EQ(boundParameter(GL_TEXTURE_MIN_FILTER), expected.filter);
+        EXPECT_EQ(boundParameter(GL_TEXTURE_WRAP_S), expected.wrap);
+        EXPECT_EQ(boundParameter(GL_TEXTURE_WRAP_T), expected.wrap);
+    }
+
+    // The gradient's alpha is 0 everywhere; the packed pictures are opaque.
+    demo.texturePool->bind(0);
+    for (uint32_t pixel : boundPixels()) ASSERT_EQ(pixel >> 24, 0u);
+    for (int32_t slot = 1; slot <= 4; ++slot) {
+        demo.texturePool->bind(slot);
+        for (uint32_t pixel : boundPixels()) ASSERT_EQ(pixel >> 24, 255u) << "slot " << slot;
+    }
+
+    // The fixed renderer state the whole show draws with.
+    GLint envMode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    EXPECT_EQ(envMode, GL_MODULATE);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[0] + clear[1] + clear[2] + clear[3], 4.0f);
+    GLfloat projection[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    EXPECT_FLOAT_EQ(projection[0], 1.0f);     // 2 near / (right - left)
+    EXPECT_FLOAT_EQ(projection[11], -1.0f);   // perspective divide by -z
+    GLint matrixMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+}
+
+TEST_F(DemoTest, DestroyingTheSceneDeletesItsTextures) {
+    std::vector<GLuint> names;
+    {
+        Demo demo;
+        ASSERT_TRUE(demo.init());
+        for (int32_t slot = 0; slot < 8; ++slot) names.push_back(static_cast<GLuint>(demo.texturePool->get(slot)->name));
+        for (GLuint name : names) EXPECT_TRUE(glIsTexture(name));
+    }
+    for (GLuint name : names) EXPECT_FALSE(glIsTexture(name)) << name;
+    EXPECT_EQ(TexturePool::current, nullptr);
+}
+
+TEST_F(DemoTest, WithoutMultitextureInitFailsBeforeBuildingAnything) {
+    const int liveBefore = liveTextureNames();
+    Demo demo;
+    GLStrings strings;
+    strings.extensions = "GL_EXT_texture_env_add GL_ARB_multitexture_extra";
+    demo.extensions = GLExtensions(strings, noEntryPoints);
+    EXPECT_FALSE(demo.init());
+    EXPECT_EQ(demo.texturePool, nullptr);
+    EXPECT_EQ(liveTextureNames(), liveBefore);
+}
+
+TEST_F(DemoTest, AMissingMultitextureEntryPointAlsoFails) {
+    Demo demo;
+    GLStrings strings;
+    strings.extensions = "GL_ARB_multitexture";
+    demo.extensions = GLExtensions(strings, noEntryPoints);
+    EXPECT_FALSE(demo.init());
+    EXPECT_EQ(demo.texturePool, nullptr);
+}
+
+}  // namespace
