@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -48,8 +50,60 @@ TEST(CommandLine, TheErrorNamesTheOffendingArgument) {
     EXPECT_NE(parseCommandLine(3, argv).error.find("--frobnicate"), std::string::npos);
 }
 
+TEST(CommandLine, CaptureOptionsTable) {
+    struct CaptureCase {
+        std::vector<const char*> args;
+        bool bad;
+        const char* path;
+        int64_t numerator, denominator;
+        int32_t from, to;
+    };
+    const CaptureCase cases[] = {
+        {{"--capture", "show.mp4"}, false, "show.mp4", 60, 1, 0, INT32_MAX},
+        {{"--capture", "f/%05d.png", "--fps", "2"}, false, "f/%05d.png", 2, 1, 0, INT32_MAX},
+        {{"--fps", "60000/1001", "--capture", "a.mkv"}, false, "a.mkv", 60000, 1001, 0, INT32_MAX},
+        {{"--capture", "a.mp4", "--from", "3000", "--to", "3001"}, false, "a.mp4", 60, 1, 3000, 3001},
+        {{"--capture", "a.mp4", "--to", "0"}, true, nullptr, 0, 0, 0, 0},  // an empty range
+        {{"--capture", "a.mp4", "--from", "5", "--to", "5"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--from", "-1"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--from", "1e3"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--to", "9999999999"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--fps", "0"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--fps", "fast"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--fps"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", ""}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--capture", "b.mp4"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--windowed"}, true, nullptr, 0, 0, 0, 0},
+        {{"--fullscreen", "--capture", "a.mp4"}, true, nullptr, 0, 0, 0, 0},
+        {{"--fps", "30"}, true, nullptr, 0, 0, 0, 0},  // nothing to capture
+        {{"--from", "10"}, true, nullptr, 0, 0, 0, 0},
+    };
+    for (const CaptureCase& c : cases) {
+        std::vector<const char*> argv = {"velta"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        CommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(a) + " ";
+        EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
+        if (c.bad) continue;
+        EXPECT_TRUE(parsed.capture) << shown;
+        EXPECT_EQ(parsed.captureSettings.path, c.path) << shown;
+        EXPECT_EQ(parsed.captureSettings.rate.numerator, c.numerator) << shown;
+        EXPECT_EQ(parsed.captureSettings.rate.denominator, c.denominator) << shown;
+        EXPECT_EQ(parsed.captureSettings.fromMs, c.from) << shown;
+        EXPECT_EQ(parsed.captureSettings.toMs, c.to) << shown;
+    }
+}
+
+TEST(CommandLine, NoOptionsMeansNoCapture) {
+    const char* argv[] = {"velta", "--windowed"};
+    EXPECT_FALSE(parseCommandLine(2, argv).capture);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
-    for (const char* option : {"--windowed", "--fullscreen", "--help", "--version"}) {
+    for (const char* option : {"--windowed", "--fullscreen", "--help", "--version", "--capture", "--fps", "--from",
+                               "--to"}) {
         EXPECT_NE(std::string(kHelpText).find(option), std::string::npos) << option;
         EXPECT_NE(std::string(kUsage).find(option), std::string::npos) << option;
     }
