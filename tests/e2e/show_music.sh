@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The music plays from tundrawaves.mp3 in the working directory and fades to
+# silence over the show's last two seconds. SDL's disk audio driver writes
+# what the device plays to a file (16-bit stereo at 44100 Hz, in real time),
+# which is then measured in windows of 100 ms.
+VELTA=$1
+. "$(dirname "$0")/lib.sh"
+start_x
+sox -n -r 44100 -c 2 "$work/tone.wav" synth 60 sine 440 vol 0.5 2>"$work/sox.log" || fail "sox: $(cat "$work/sox.log")"
+lame --quiet -b 128 "$work/tone.wav" "$work/tundrawaves.mp3" || fail "lame could not encode the test tone"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw"
+start_velta --windowed
+expect_exit_within 90000
+[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+[ -s "$work/device.raw" ] || fail "nothing was played"
+python3 - "$work/device.raw" <<'PY' || fail "the music did not play and fade as expected"
+import math, struct, sys
+data = open(sys.argv[1], "rb").read()
+samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
+window = 4410 * 2  # 100 ms of stereo
+rms = [math.sqrt(sum(s * s for s in samples[i:i + window]) / window)
+       for i in range(0, len(samples) - window + 1, window)]
+seconds = len(rms) / 10.0
+full = sorted(rms[50:400])[len(rms[50:400]) // 2]   # median between 5 s and 40 s
+tail = rms[-20:]                                     # the show's last two seconds
+print("played %.1f s, full level %.0f, last 2 s:" % (seconds, full), " ".join("%.0f" % r for r in tail))
+ok = 40.0 <= seconds <= 60.0 and full > 3000
+ok = ok and tail[-1] < 0.1 * full                    # silent at the end
+ok = ok and 0.25 * full < tail[10] < 0.75 * full     # about half way through the fade
+ok = ok and all(tail[i] >= tail[i + 5] - 0.02 * full for i in range(len(tail) - 5))  # falling
+sys.exit(0 if ok else 1)
+PY
+echo "ok"
