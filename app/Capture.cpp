@@ -44,12 +44,17 @@ public:
 
     uint32_t frameTime() const override { return static_cast<uint32_t>(frameTimeMs(frame_, settings_.rate)); }
 
-    bool wantsFrame() const override { return failure_.empty() && frameTimeMs(frame_, settings_.rate) < settings_.toMs; }
+    bool wantsFrame() const override {
+        return failure_.empty() && !windowGone_ && frameTimeMs(frame_, settings_.rate) < settings_.toMs;
+    }
 
     void frameDrawn(int32_t time) override {
         // The gain this frame set holds until the next frame's time.
         volumes_.push_back(soundChannelVolume(0));
-        if (time >= settings_.fromMs && time < settings_.toMs) {
+        // A signal or a close request destroys the window before the quit
+        // message ends the loop: that is an interruption, not a failed read.
+        if (!IsWindow(window_)) windowGone_ = true;
+        if (!windowGone_ && time >= settings_.fromMs && time < settings_.toMs) {
             int width = 0, height = 0;
             std::string error;
             if (!compatReadFrame(window_, pixels_, width, height)) {
@@ -113,6 +118,7 @@ private:
     CaptureSettings settings_;
     std::unique_ptr<CaptureSink> sink_;
     HWND window_ = nullptr;
+    bool windowGone_ = false;
     int64_t frame_ = 0;
     int64_t firstWritten_ = 0;
     int64_t written_ = 0;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Capture errors: one line on stderr, exit code 2 (3 when interrupted), and
+# nothing under the final name, no temporaries.
+VELTA=$1
+. "$(dirname "$0")/lib.sh"
+start_x
+mkdir "$work/run" && cd "$work/run" || exit 1
+
+expect_error() {  # CODE PATTERN ARGS...: velta fails with one line matching PATTERN
+  local code=$1 pattern=$2
+  shift 2
+  "$VELTA" "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$code" ] || fail "velta $*: exit code $got, expected $code: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "velta $*: expected one line on stderr, got: $(cat "$work/err")"
+  grep -q -- "$pattern" "$work/err" || fail "velta $*: message does not say '$pattern': $(cat "$work/err")"
+  [ -z "$(ls -A)" ] || fail "velta $*: left behind: $(ls -A)"
+}
+
+expect_error 2 "frame rate" --capture a.mp4 --fps 0
+expect_error 2 "frame rate" --capture a.mp4 --fps 2000
+expect_error 2 "'x'" --capture a.mp4 --from x
+expect_error 2 "below --to" --capture a.mp4 --from 2000 --to 1000
+expect_error 2 "unknown option" --capture a.mp4 --speed 2
+expect_error 2 "frame number" --capture 'f%s-%04d.png'
+expect_error 2 "No such file" --capture missing/dir/a.mp4
+expect_error 2 "No such file" --capture 'missing/%04d.png'
+touch "$work/plain" && expect_error 2 "not a directory" --capture "$work/plain/a.mp4"
+# No ffmpeg anywhere on PATH: checked before anything is rendered.
+mkdir "$work/bin"
+without_ffmpeg() { env PATH="$work/bin" "$VELTA_REAL" "$@"; }
+VELTA_REAL=$VELTA
+VELTA=without_ffmpeg
+expect_error 2 "ffmpeg" --capture a.mp4
+VELTA=$VELTA_REAL
+# A PNG capture needs no ffmpeg.
+env PATH="$work/bin" "$VELTA" --capture 'f%04d.png' --fps 1 --to 1 2>"$work/err" ||
+  fail "PNG capture without ffmpeg: $(cat "$work/err")"
+[ "$(ls -A)" = "f0000.png" ] || fail "PNG capture without ffmpeg wrote: $(ls -A)"
+rm f0000.png
+# A range past the end of the show holds no frame.
+expect_error 2 "no frame" --capture 'f%04d.png' --fps 1 --from 46000 --to 50000
+# ffmpeg refuses the container: its reason, and nothing left.
+expect_error 2 "ffmpeg" --capture a.nosuchformat --fps 1 --to 1000
+
+# Interrupted by a signal: nothing under the final name, no temporaries.
+(exec "$VELTA" --capture long.mp4 --fps 60 >"$work/out" 2>"$work/err") &
+velta_pid=$!
+for _ in $(seq 600); do
+  ls -A | grep -q '^\.velta-.*long\.mp4$' && break
+  sleep 0.05
+done
+ls -A | grep -q '^\.velta-.*long\.mp4$' || fail "the video's temporary file never appeared: $(ls -A) $(cat "$work/err")"
+kill -TERM "$velta_pid"
+wait "$velta_pid"
+code=$?
+velta_pid=""
+[ "$code" -eq 3 ] || fail "interrupted capture: exit code $code: $(cat "$work/err")"
+grep -q "interrupted" "$work/err" || fail "interrupted capture: $(cat "$work/err")"
+[ -z "$(ls -A)" ] || fail "interrupted capture left: $(ls -A)"
+echo "ok"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Capture with no display at all (SDL's offscreen driver): the same pixels as
+# on an X server, and a video with its soundtrack.
+VELTA=$1
+. "$(dirname "$0")/lib.sh"
+start_x
+mkdir "$work/run" && cd "$work/run" || exit 1
+
+mkdir x none
+"$VELTA" --capture 'x/%03d.png' --fps 2 --to 1500 2>"$work/err" || fail "capture on X: $(cat "$work/err")"
+# The offscreen driver unloads its EGL library at exit, so memory the GL
+# driver still held is reported as leaked "from an unknown module", which no
+# suppression can name: leak checking is off for these runs only.
+headless() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$VELTA" "$@"
+}
+headless --capture 'none/%03d.png' --fps 2 --to 1500 2>"$work/err" || fail "capture without display: $(cat "$work/err")"
+[ "$(ls none | tr '\n' ' ')" = "000.png 001.png 002.png " ] || fail "without display wrote: $(ls none)"
+for f in x/*; do cmp -s "$f" "none/$(basename "$f")" || fail "$f differs without a display"; done
+
+sox -n -r 44100 -c 2 -b 16 tone.wav synth 10 sine 440 vol 0.5 && lame --quiet tone.wav tundrawaves.mp3 ||
+  fail "cannot make the test MP3"
+headless --capture show.mp4 --fps 10 --to 2000 2>"$work/err" || fail "video without display: $(cat "$work/err")"
+streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 show.mp4 | tr '\n' ' ')
+[ "$streams" = "video audio " ] || fail "streams: $streams"
+echo "ok"
