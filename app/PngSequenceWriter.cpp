@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/pngio/PngFile.h"
+#include "app/CapturePng.h"
 
 namespace {
 // Enough to keep the worker busy while the renderer draws the next frames,
@@ -44,7 +44,7 @@ void PngSequenceWriter::work() {
         lock.unlock();
         std::string error;
         const std::string path = framePathFor(pattern_, job.frame);
-        const bool ok = writePng(path, job.width, job.height, 3, job.rgb.data(), &error);
+        const bool ok = writeCapturePng(path, job.width, job.height, job.rgb.data(), error);
         lock.lock();
         if (ok) {
             written_.push_back(job.frame);

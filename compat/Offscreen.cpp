@@ -2,9 +2,9 @@
 #include "compat/Offscreen.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "compat/Win32Private.h"
 
@@ -42,21 +42,23 @@ bool compatReadFrame(HWND handle, std::vector<uint8_t>& rgb, int& width, int& he
     }
     width = window->clientWidth;
     height = window->clientHeight;
-    const size_t row = static_cast<size_t>(width) * 3;
-    rgb.resize(row * static_cast<size_t>(height));
-    // The virtual display is bound as the default framebuffer and reads its
-    // own colour attachment; the window's own framebuffer reads the back buffer.
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // BGRA is the renderer's own layout (a plain copy); RGB rows are packed
+    // here, top row first as files want them, while GL's start at the bottom.
+    static std::vector<uint8_t> bgra;
+    bgra.resize(pixels * 4);
     if (!window->display.active) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    // GL's rows start at the bottom; files start at the top.
-    std::vector<uint8_t> swap(row);
-    for (int y = 0; y < height / 2; ++y) {
-        uint8_t* top = rgb.data() + static_cast<size_t>(y) * row;
-        uint8_t* bottom = rgb.data() + static_cast<size_t>(height - 1 - y) * row;
-        std::memcpy(swap.data(), top, row);
-        std::memcpy(top, bottom, row);
-        std::memcpy(bottom, swap.data(), row);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+    rgb.resize(pixels * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = bgra.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+        uint8_t* out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+        for (int x = 0; x < width; ++x, in += 4, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
     }
     return true;
 }

@@ -1,0 +1,10 @@
+#pragma once
+// PNG files for capture frames: the same libpng files as tools/pngio writes,
+// tuned for speed (zlib's fastest level, one fixed row filter), because a
+// whole-show capture writes thousands of them. The file appears whole under
+// its name (written under a temporary name, then renamed).
+#include <cstdint>
+#include <string>
+
+// 8-bit RGB rows, top row first. False with a one-line reason.
+bool writeCapturePng(const std::string& path, int width, int height, const uint8_t* rgb, std::string& error);
