@@ -27,6 +27,9 @@ bool encode(std::FILE* file, int width, int height, png_bytep* rows) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
+    // The rows are BGRA: swap to RGB order and drop the fourth byte.
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -35,14 +38,14 @@ bool encode(std::FILE* file, int width, int height, png_bytep* rows) {
 
 }  // namespace
 
-bool writeCapturePng(const std::string& path, int width, int height, const uint8_t* rgb, std::string& error) {
+bool writeCapturePng(const std::string& path, int width, int height, const uint8_t* bgra, std::string& error) {
     if (width <= 0 || height <= 0) {
         error = "bad picture size";
         return false;
     }
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgb + static_cast<size_t>(y) * static_cast<size_t>(width) * 3);
+        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bgra + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
     const std::string partial = path + ".part";
     std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (!file) {

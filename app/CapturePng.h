@@ -6,5 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// 8-bit RGB rows, top row first. False with a one-line reason.
-bool writeCapturePng(const std::string& path, int width, int height, const uint8_t* rgb, std::string& error);
+// 8-bit BGRA rows, top row first, written as RGB (alpha dropped). False with
+// a one-line reason.
+bool writeCapturePng(const std::string& path, int width, int height, const uint8_t* bgra, std::string& error);

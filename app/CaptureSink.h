@@ -1,6 +1,7 @@
 #pragma once
 // Where captured frames go: numbered PNG files or a video encoder. Frames
-// arrive as 8-bit RGB rows, top row first, with the show's frame index.
+// arrive as 8-bit BGRA rows (alpha unused), top row first, with the show's
+// frame index.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ public:
     // Before the first frame; false with a one-line reason.
     virtual bool start(std::string& error) = 0;
     // Takes the frame's pixels (the vector is left empty or reusable).
-    virtual bool write(int64_t frame, std::vector<uint8_t>& rgb, int width, int height, std::string& error) = 0;
+    virtual bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) = 0;
     // Completes the output under its final name.
     virtual bool finish(std::string& error) = 0;
     // Removes everything written so far (after an error or an interruption).

@@ -17,17 +17,17 @@ bool PngSequenceWriter::start(std::string&) {
     return true;
 }
 
-bool PngSequenceWriter::write(int64_t frame, std::vector<uint8_t>& rgb, int width, int height, std::string& error) {
+bool PngSequenceWriter::write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || !error_.empty(); });
     if (!error_.empty()) {
         error = error_;
         return false;
     }
-    queue_.push_back(Job{frame, width, height, std::move(rgb)});
-    rgb.clear();
+    queue_.push_back(Job{frame, width, height, std::move(bgra)});
+    bgra.clear();
     if (!spare_.empty()) {
-        rgb = std::move(spare_.back());
+        bgra = std::move(spare_.back());
         spare_.pop_back();
     }
     changed_.notify_all();
@@ -44,14 +44,14 @@ void PngSequenceWriter::work() {
         lock.unlock();
         std::string error;
         const std::string path = framePathFor(pattern_, job.frame);
-        const bool ok = writeCapturePng(path, job.width, job.height, job.rgb.data(), error);
+        const bool ok = writeCapturePng(path, job.width, job.height, job.bgra.data(), error);
         lock.lock();
         if (ok) {
             written_.push_back(job.frame);
         } else if (error_.empty()) {
             error_ = error;
         }
-        spare_.push_back(std::move(job.rgb));
+        spare_.push_back(std::move(job.bgra));
         changed_.notify_all();
         if (!error_.empty()) queue_.clear();
     }

@@ -16,7 +16,7 @@ public:
     ~PngSequenceWriter() override;
 
     bool start(std::string& error) override;
-    bool write(int64_t frame, std::vector<uint8_t>& rgb, int width, int height, std::string& error) override;
+    bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
 
@@ -25,7 +25,7 @@ private:
         int64_t frame;
         int width;
         int height;
-        std::vector<uint8_t> rgb;
+        std::vector<uint8_t> bgra;
     };
 
     void work();

@@ -45,9 +45,9 @@ bool VideoEncoder::start(std::string& error) {
 bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
     std::vector<std::string> arguments = quietFfmpeg();
     const std::vector<std::string> rest = {
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
+        "-f", "rawvideo", "-pix_fmt", "bgra", "-s", std::to_string(width) + "x" + std::to_string(height),
         "-framerate", rateText(rate_), "-i", "pipe:0",
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p", videoTemp_};
+        "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p", videoTemp_};
     arguments.insert(arguments.end(), rest.begin(), rest.end());
     if (!encoder_.start(arguments, true, logTemp_)) {
         error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
@@ -57,9 +57,9 @@ bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
     return true;
 }
 
-bool VideoEncoder::write(int64_t, std::vector<uint8_t>& rgb, int width, int height, std::string& error) {
+bool VideoEncoder::write(int64_t, std::vector<uint8_t>& bgra, int width, int height, std::string& error) {
     if (!encoding_ && !startEncoder(width, height, error)) return false;
-    if (!encoder_.write(rgb.data(), rgb.size())) {
+    if (!encoder_.write(bgra.data(), bgra.size())) {
         encoding_ = false;
         encoder_.finish();
         error = "ffmpeg stopped taking frames: " + ffmpegError();

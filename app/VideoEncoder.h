@@ -21,7 +21,7 @@ public:
     ~VideoEncoder() override;
 
     bool start(std::string& error) override;
-    bool write(int64_t frame, std::vector<uint8_t>& rgb, int width, int height, std::string& error) override;
+    bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
 

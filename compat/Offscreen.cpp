@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "compat/Win32Private.h"
 
@@ -34,7 +35,7 @@ bool compatHoldVirtualDisplay(HWND handle) {
     return compat::holdVirtualDisplay(*window);
 }
 
-bool compatReadFrame(HWND handle, std::vector<uint8_t>& rgb, int& width, int& height) {
+bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& height) {
     compat::WindowRecord* window = compat::findWindow(handle);
     if (!window || window->destroying || SDL_GL_GetCurrentWindow() != window->sdl || !SDL_GL_GetCurrentContext()) {
         compat::report("Offscreen", "the window is gone or its context is not current");
@@ -42,23 +43,16 @@ bool compatReadFrame(HWND handle, std::vector<uint8_t>& rgb, int& width, int& he
     }
     width = window->clientWidth;
     height = window->clientHeight;
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    // BGRA is the renderer's own layout (a plain copy); RGB rows are packed
-    // here, top row first as files want them, while GL's start at the bottom.
-    static std::vector<uint8_t> bgra;
-    bgra.resize(pixels * 4);
+    const size_t row = static_cast<size_t>(width) * 4;
+    // BGRA is the renderer's own layout, so the read is a plain copy; GL's
+    // rows start at the bottom, files' at the top.
+    rows.resize(row * 2 * static_cast<size_t>(height));
+    uint8_t* upsideDown = rows.data() + row * static_cast<size_t>(height);
     if (!window->display.active) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-    rgb.resize(pixels * 3);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = bgra.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
-        uint8_t* out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
-        for (int x = 0; x < width; ++x, in += 4, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-    }
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, upsideDown);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y) * row, upsideDown + static_cast<size_t>(height - 1 - y) * row, row);
+    rows.resize(row * static_cast<size_t>(height));
     return true;
 }

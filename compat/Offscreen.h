@@ -13,9 +13,9 @@
 //       framebuffer as the default framebuffer and keeps it bound, whatever
 //       the drawable's size. false when the driver has no framebuffer
 //       objects: frames are then read from the window's back buffer.
-//   compatReadFrame(window, rgb)
-//       the picture drawn since the last clear, client size, as 8-bit RGB
-//       rows, top row first. false for a stale window or one whose context
+//   compatReadFrame(window, rows)
+//       the picture drawn since the last clear, client size, as 8-bit BGRA
+//       rows (the renderer's own layout), top row first. false for a stale window or one whose context
 //       is not current.
 #include <cstdint>
 #include <vector>
@@ -25,4 +25,4 @@
 void compatRenderOffscreen();
 bool compatRendersOffscreen();
 bool compatHoldVirtualDisplay(HWND window);
-bool compatReadFrame(HWND window, std::vector<uint8_t>& rgb, int& width, int& height);
+bool compatReadFrame(HWND window, std::vector<uint8_t>& rows, int& width, int& height);
