@@ -49,4 +49,9 @@ for f in range/*; do cmp -s "$f" "full/$(basename "$f")" || fail "$f differs fro
 # Twice the same capture: the same bytes.
 capture again --fps 2
 for f in full/*; do cmp -s "$f" "again/$(basename "$f")" || fail "second run differs at $f"; done
+# On a terminal a progress line is shown (script gives velta one).
+mkdir tty
+script -qec "'$VELTA' --capture tty/%04d.png --fps 10 --to 1000" /dev/null >"$work/tty" 2>&1 ||
+  fail "capture on a terminal: $(cat "$work/tty")"
+grep -q "velta: frame .* frames/s" "$work/tty" || fail "no progress line on a terminal: $(cat "$work/tty")"
 echo "ok"

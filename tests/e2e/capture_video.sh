@@ -44,6 +44,19 @@ audio=$(ffprobe -v error -select_streams a -show_entries stream=sample_rate,chan
 level=$(ffmpeg -hide_banner -nostdin -i sound.mkv -af volumedetect -f null - 2>&1 | sed -n 's/.*mean_volume: \(-*[0-9.]*\) dB/\1/p')
 awk -v l="$level" 'BEGIN { exit !(l > -20) }' || fail "the soundtrack is quiet: mean volume $level dB"
 
-leftovers=$(ls -A | grep -v -x -e silent.mp4 -e sound.mkv -e tundrawaves.mp3)
+# The show fades its music out over 44-46 s: the soundtrack follows, frame by frame.
+"$VELTA" --capture fade.mkv --fps 10 --from 43000 2>"$work/err" || fail "capture of the fade: $(cat "$work/err")"
+check_video fade.mkv 3.0
+mean_volume() {  # FILE START SECONDS
+  ffmpeg -hide_banner -nostdin -ss "$2" -t "$3" -i "$1" -af volumedetect -f null - 2>&1 |
+    sed -n 's/.*mean_volume: \(-*[0-9.]*\) dB/\1/p'
+}
+before=$(mean_volume fade.mkv 0 0.9)
+late=$(mean_volume fade.mkv 2.75 0.2)
+[ -n "$before" ] && [ -n "$late" ] || fail "cannot measure the soundtrack's volume"
+awk -v b="$before" -v l="$late" 'BEGIN { exit !(b > -12 && l < b - 15) }' ||
+  fail "the soundtrack does not fade: $before dB before 44 s, $late dB near 46 s"
+
+leftovers=$(ls -A | grep -v -x -e silent.mp4 -e sound.mkv -e fade.mkv -e tundrawaves.mp3)
 [ -z "$leftovers" ] || fail "left behind: $leftovers"
 echo "ok"
