@@ -11,7 +11,6 @@
 #include "image/Upload.h"
 #include "layers/BlobLayer.h"
 #include "layers/ShapeRandom.h"
-#include "tests/support/GlDriverPin.h"
 #include "tests/support/GlTest.h"
 
 namespace {
@@ -58,22 +57,8 @@ class BlobLayerTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        pinGlDriver();
         ShapeRandom::reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glFrustum(-1, 1, -1, 1, 1, 10000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glFrontFace(GL_CCW);
-        glCullFace(GL_BACK);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_TEXTURE_2D);
-        glDepthMask(GL_TRUE);
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        useSceneState();
     }
 };
 

@@ -9,7 +9,6 @@
 
 #include "layers/BlobMesh.h"
 #include "layers/ShapeRandom.h"
-#include "tests/support/GlDriverPin.h"
 #include "tests/support/GlTest.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -86,7 +85,6 @@ class BlobMeshTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        pinGlDriver();
         ShapeRandom::reset();
     }
 };

@@ -12,7 +12,6 @@
 #include "image/Texture.h"
 #include "image/Upload.h"
 #include "layers/SpriteLayer.h"
-#include "tests/support/GlDriverPin.h"
 #include "tests/support/GlTest.h"
 
 namespace {
@@ -78,23 +77,7 @@ class SpriteDraw : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        pinGlDriver();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glFrustum(-1, 1, -1, 1, 1, 10000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glFrontFace(GL_CCW);
-        glCullFace(GL_BACK);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        glClearColor(1, 1, 1, 1);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        useSceneState();
     }
     // From the top of the picture, as the texture rows run.
     static uint32_t colourFromTop(int x, int yFromTop) { return rgb(pixelAt(x, 479 - yFromTop)); }

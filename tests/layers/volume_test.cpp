@@ -5,7 +5,6 @@
 #include "anim/Keys.h"
 #include "compat/Sound.h"
 #include "layers/VolumeLayer.h"
-#include "tests/support/GlDriverPin.h"
 #include "tests/support/GlTest.h"
 
 // Layer::render sets a viewport, so the layer is rendered in a real context.
@@ -15,7 +14,6 @@ class VolumeLayerTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        pinGlDriver();
     }
     void TearDown() override { soundShutdown(); }
 };

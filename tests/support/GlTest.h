@@ -13,6 +13,11 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
 
+    // The show's renderer state (a frustum from -1 to 1 at distance 1, depth
+    // test, counter-clockwise front faces culled at the back, texturing on,
+    // blending off, depth writes on), cleared to white.
+    static void useSceneState();
+
     // Back-buffer pixels as BGRA words (0xAARRGGBB), x and y from the bottom left.
     static std::vector<uint32_t> readPixels(int x, int y, int width, int height);
     static uint32_t pixelAt(int x, int y);
