@@ -1,6 +1,7 @@
 #include "app/Capture.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -142,6 +143,11 @@ int runCapture(const CaptureSettings& settings, std::string& failure) {
     }
     const std::string target = kind == FramePathKind::Sequence ? framePathFor(pattern, 0) : settings.path;
     if (!checkWritableDirectory(directoryOf(target), failure)) return kCaptureOutputFailed;
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        failure = "cannot write '" + target + "': it is a directory";
+        return kCaptureOutputFailed;
+    }
 
     // A dead ffmpeg must show up as a failed write, not end velta.
     signal(SIGPIPE, SIG_IGN);

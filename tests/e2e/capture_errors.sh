@@ -26,6 +26,7 @@ expect_error 2 "frame number" --capture 'f%s-%04d.png'
 expect_error 2 "No such file" --capture missing/dir/a.mp4
 expect_error 2 "No such file" --capture 'missing/%04d.png'
 touch "$work/plain" && expect_error 2 "not a directory" --capture "$work/plain/a.mp4"
+mkdir "$work/taken.mp4" && expect_error 2 "is a directory" --capture "$work/taken.mp4"
 # No ffmpeg anywhere on PATH: checked before anything is rendered.
 mkdir "$work/bin"
 without_ffmpeg() { env PATH="$work/bin" "$VELTA_REAL" "$@"; }
