@@ -52,6 +52,9 @@ for _ in $(seq 600); do
   sleep 0.05
 done
 ls -A | grep -q '^\.velta-.*long\.mp4$' || fail "the video's temporary file never appeared: $(ls -A) $(cat "$work/err")"
+# Capturing shows nothing on the screen.
+visible=$(xdotool search --onlyvisible --name '^velta$' 2>/dev/null)
+[ -z "$visible" ] || fail "a capture showed a window: $visible"
 kill -TERM "$velta_pid"
 wait "$velta_pid"
 code=$?
