@@ -1,0 +1,79 @@
+// The show's own start-up, frame loop and shut-down driven by a recorder in
+// place of the live window and clock: every frame at its fixed time, read
+// from the virtual display, until the timeline ends the show.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/FrameRate.h"
+#include "compat/Offscreen.h"
+#include "compat/Sound.h"
+
+namespace {
+
+class TimesRecorder : public FrameRecorder {
+public:
+    explicit TimesRecorder(FrameRate rate) : rate(rate) {}
+
+    bool begin(HWND window, std::string&) override {
+        this->window = window;
+        held = compatHoldVirtualDisplay(window);
+        return true;
+    }
+    uint32_t frameTime() const override { return static_cast<uint32_t>(frameTimeMs(frame, rate)); }
+    bool wantsFrame() const override { return true; }
+    void frameDrawn(int32_t time) override {
+        times.push_back(time);
+        volumes.push_back(soundChannelVolume(0));
+        std::vector<uint8_t> rows;
+        int width = 0, height = 0;
+        if (compatReadFrame(window, rows, width, height) && width == 640 && height == 480) {
+            // The middle pixel's colour (BGRA), to see the picture change.
+            const size_t middle = (240u * 640u + 320u) * 4u;
+            middles.push_back(rows[middle] | rows[middle + 1] << 8 | rows[middle + 2] << 16);
+        }
+        ++frame;
+    }
+    int finish(LoopEnd end, std::string&) override {
+        ended = end;
+        finished = true;
+        return 0;
+    }
+
+    FrameRate rate;
+    HWND window = nullptr;
+    bool held = false;
+    int64_t frame = 0;
+    std::vector<int32_t> times;
+    std::vector<int> volumes;
+    std::vector<uint32_t> middles;
+    LoopEnd ended = LoopEnd::Quit;
+    bool finished = false;
+};
+
+TEST(CaptureRecorder, EveryFrameAtItsTimeUntilTheShowEnds) {
+    TimesRecorder recorder(FrameRate{1, 1});
+    std::string failure;
+    ASSERT_EQ(runApplication(recorder, failure), 0) << failure;
+    ASSERT_TRUE(recorder.finished);
+    EXPECT_EQ(recorder.ended, LoopEnd::ShowOver);
+    EXPECT_TRUE(recorder.held) << "the frames must come from the off-screen framebuffer";
+    ASSERT_EQ(recorder.times.size(), 46u) << "one frame per second below 46000 ms";
+    for (size_t k = 0; k < recorder.times.size(); ++k) EXPECT_EQ(recorder.times[k], static_cast<int32_t>(k * 1000));
+    ASSERT_EQ(recorder.middles.size(), recorder.times.size()) << "every frame must be readable";
+    // The picture changes over the show: not one colour throughout.
+    size_t changes = 0;
+    for (size_t k = 1; k < recorder.middles.size(); ++k) changes += recorder.middles[k] != recorder.middles[k - 1];
+    EXPECT_GT(changes, 5u);
+    // Channel 0's volume is taken after each frame: full until the fade
+    // starts at 44 s, partway down a second later.
+    EXPECT_EQ(recorder.volumes.front(), 255);
+    EXPECT_EQ(recorder.volumes[44], 255);
+    EXPECT_GT(recorder.volumes[45], 0);
+    EXPECT_LT(recorder.volumes[45], 255);
+}
+
+}  // namespace
