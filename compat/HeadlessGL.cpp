@@ -1,4 +1,5 @@
 #include "compat/HeadlessGL.h"
+#include "compat/Win32Private.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -14,13 +15,7 @@ bool HeadlessGL::open(int width, int height) {
         error_ = std::string("SDL: cannot start video: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    compat::requestVisual(compat::VisualAttributes{});  // velta's own: RGBA8, depth 24, stencil 8
     SDL_Window* window = SDL_CreateWindow("velta-headless", 0, 0, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {

@@ -86,13 +86,7 @@ bool remakeWindow(WindowRecord& window, const compat::VisualAttributes& visual) 
     Uint32 keep = SDL_GetWindowFlags(window.sdl) &
                   (SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALWAYS_ON_TOP);
     std::string title = SDL_GetWindowTitle(window.sdl);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, visual.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, visual.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, visual.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, visual.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, visual.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, visual.stencil);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, visual.doubleBuffer ? 1 : 0);
+    compat::requestVisual(visual);
     SDL_Window* remade =
         SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | keep);
     if (!remade) {
@@ -109,6 +103,16 @@ bool remakeWindow(WindowRecord& window, const compat::VisualAttributes& visual) 
 }  // namespace
 
 namespace compat {
+
+void requestVisual(const VisualAttributes& visual) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, visual.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, visual.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, visual.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, visual.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, visual.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, visual.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, visual.doubleBuffer ? 1 : 0);
+}
 
 void forgetWindowGraphics(WindowRecord& window) {
     VirtualDisplay& display = window.display;

@@ -19,6 +19,10 @@ struct VisualAttributes {
     bool operator==(const VisualAttributes&) const = default;
 };
 
+// Asks SDL for this visual in the next window it makes (on X11 the visual is
+// fixed when the window is created).
+void requestVisual(const VisualAttributes& visual);
+
 // The off-screen framebuffer that stands in for a window's drawable while the
 // picture must be scaled. Its objects live in `context`.
 struct VirtualDisplay {

@@ -131,13 +131,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     // The visual is fixed when an X11 window is made: start with velta's own
     // format; SetPixelFormat remakes the window for any other.
     const compat::VisualAttributes& visual = record->visual;
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, visual.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, visual.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, visual.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, visual.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, visual.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, visual.stencil);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, visual.doubleBuffer ? 1 : 0);
+    compat::requestVisual(visual);
     record->sdl = SDL_CreateWindow(windowName ? windowName : "", x, y, clientWidth, clientHeight, flags);
     if (!record->sdl) {
         compat::report("SDL", std::string("cannot create window: ") + SDL_GetError());
