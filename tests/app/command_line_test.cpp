@@ -16,6 +16,14 @@ struct Case {
     bool bad;
 };
 
+// Parses "velta" followed by args; `shown` gets the args for failure messages.
+CommandLine parseArgs(const std::vector<const char*>& args, std::string& shown) {
+    std::vector<const char*> argv = {"velta"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (const char* a : args) shown += std::string(a) + " ";
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
 TEST(CommandLine, OptionsTable) {
     const Case cases[] = {
         {{}, ScreenChoice::Ask, false, false, false},
@@ -32,11 +40,8 @@ TEST(CommandLine, OptionsTable) {
         {{""}, ScreenChoice::Ask, false, false, true},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv = {"velta"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        CommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());
         std::string shown;
-        for (const char* a : c.args) shown += std::string(a) + " ";
+        CommandLine parsed = parseArgs(c.args, shown);
         EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
         if (c.bad) continue;
         EXPECT_EQ(parsed.run.screen, c.screen) << shown;
@@ -80,11 +85,8 @@ TEST(CommandLine, CaptureOptionsTable) {
         {{"--from", "10"}, true, nullptr, 0, 0, 0, 0},
     };
     for (const CaptureCase& c : cases) {
-        std::vector<const char*> argv = {"velta"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        CommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());
         std::string shown;
-        for (const char* a : c.args) shown += std::string(a) + " ";
+        CommandLine parsed = parseArgs(c.args, shown);
         EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
         if (c.bad) continue;
         EXPECT_TRUE(parsed.capture) << shown;
