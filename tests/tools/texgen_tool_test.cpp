@@ -129,8 +129,9 @@ TEST_F(TexgenTool, InitSetsStartingValuesAndAlphaGivesRgba) {
 TEST_F(TexgenTool, DisasmAndTimeListEveryInstruction) {
     Result r = run("--builtin love --disasm");
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 7);
-    EXPECT_NE(r.out.find("     0  Text        layer=0 x=127 y=125 size=18 weight=800 font=0 text=\"we love you\""),
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 9);  // a comment, the header, seven instructions
+    EXPECT_NE(r.out.find("\nprogram 256x256 layers 3 rgb 0 1 2\n"
+                         "Text        layer=0 x=127 y=125 size=18 weight=800 font=0 text=\"we love you\"\n"),
               std::string::npos)
         << r.out;
     EXPECT_FALSE(fs::exists(path("love.png")));

@@ -13,6 +13,7 @@
 #include "texgen/Interpreter.h"
 #include "texgen/OpcodeTable.h"
 #include "texgen/ProgramFile.h"
+#include "texgen/ProgramLoader.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
 #include "tools/pngio/PngFile.h"
@@ -167,14 +168,14 @@ int main(int argc, char** argv) {
     } else {
         source = options.programPath;
         std::string error;
-        if (!readProgramFile(options.programPath, file, &error)) return fail(exitUsage, source + ": " + error);
+        if (!loadProgram(options.programPath, file, &error)) return fail(exitUsage, error);
         program = file.program();
     }
     const ProgramCheck check = validateProgram(program);
     if (!check.ok()) return fail(exitUsage, source + ": malformed program: " + describeFault(check, program));
 
     if (options.disasm)
-        for (const std::string& line : disassemble(program)) std::printf("%s\n", line.c_str());
+        std::fputs(disassembleProgram(program).c_str(), stdout);
     if (options.output.empty() && options.layers.empty() && !options.time) return 0;
 
     GenLayerPool pool;
