@@ -21,7 +21,8 @@ const char* const introduction =
     "  Plasma layer=0 seed=7 smoothness=0.5\n"
     "A text is quoted, with the escapes \\\" \\\\ and \\xNN: text=\"say \\\"hi\\\"\".\n"
     "Bytes after the last instruction, never run, are written: data 0x01 0x02 ...\n"
-    "Instructions run in order; w and h below are the width and height.\n";
+    "Instructions run in order; w and h below are the width and height. \"dst not src\": the\n"
+    "operation reads src around each value it writes, so dst must be another layer.\n";
 
 std::string paddedTo(std::string text, size_t width) {
     if (text.size() < width) text.resize(width, ' ');
@@ -49,15 +50,17 @@ std::string opcodeListing() {
         const OpcodeInfo& row = opcodeRows()[r];
         std::string operands;
         for (int32_t i = 0; i < row.operandCount; ++i)
-            operands += std::string(i ? " " : "") + row.operands[i].name + "=" + operandKindInfo(row.operands[i].kind).shown;
+            operands += std::string(i ? " " : "") + row.operands[i].name + "=" +
+                        operandKindInfo(row.operands[i].kind).shown;
         if (row.hasText) operands += " text=\"TEXT\"";
         text += operationLine(std::to_string(row.number).c_str(), row.name, operands);
         text += indent + row.summary + "\n";
         if (row.hasText) {
-            text += indent + "font:";
+            text += indent + "size is the character height in pixels; font:";
             for (int32_t font = 0; fontFaceName(font); ++font)
-                text += std::string(font ? ", " : " ") + std::to_string(font) + " " + fontFaceName(font);
-            text += "; size is the character height in pixels\n";
+                text += std::string(font == 4 ? ",\n" + indent + " " : font ? ", " : " ") + std::to_string(font) + " " +
+                        fontFaceName(font);
+            text += "\n";
         }
     }
     text += operationLine("-", noOperationName, std::string(noOperationOperand) + "=0..255");

@@ -143,6 +143,34 @@ TEST_F(TexgenTool, DisasmAndTimeListEveryInstruction) {
     EXPECT_NE(r.out.find("total"), std::string::npos);
 }
 
+TEST_F(TexgenTool, ProgramTextRendersDirectly) {
+    // The listing of a built-in program, saved as a .vtx file, draws the same picture.
+    Result r = run("--builtin credits --disasm");
+    ASSERT_EQ(r.exitCode, 0);
+    std::ofstream(path("credits.vtx")) << r.out;
+    ASSERT_EQ(run("--builtin credits -o builtin.png").exitCode, 0);
+    r = run("credits.vtx -o text.png");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.err.empty());
+    EXPECT_EQ(readText(path("text.png")), readText(path("builtin.png")));
+    // Without the .vtx name a file that starts like a program text is one too.
+    std::ofstream(path("plain.txt")) << "# one grey pixel\nprogram 1x1 layers 1 rgb 0 0 0\nFill layer=0 value=0.5\n";
+    r = run("plain.txt -o grey.png");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    RgbaPicture picture;
+    std::string error;
+    ASSERT_TRUE(readPng(path("grey.png"), picture, &error)) << error;
+    EXPECT_EQ(picture.rgba[0], 128);  // 0.5 is the nearest byte 128
+}
+
+TEST_F(TexgenTool, FaultInProgramTextNamesLineAndColumn) {
+    std::ofstream(path("bad.vtx")) << "program 64x64 layers 2 rgb 0 0 0\n\nPlasma layer=0 seed=1 smoothness=2\n";
+    const Result r = run("bad.vtx -o out.png");
+    EXPECT_EQ(r.exitCode, 2);
+    expectOneErrorLine(r, "velta-texgen: bad.vtx:3:34: smoothness: 2 is out of range 0..1");
+    EXPECT_FALSE(fs::exists(path("out.png")));
+}
+
 struct UsageCase {
     const char* arguments;
     const char* words;
