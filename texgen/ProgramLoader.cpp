@@ -39,6 +39,15 @@ bool isProgramTextName(const std::string& path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".vtx") == 0;
 }
 
+bool loadProgramText(const std::string& path, ProgramFile& program, std::string* error) {
+    std::string source;
+    if (!readBytes(path, source, error, std::string::npos)) return false;
+    AssemblyError fault;
+    if (assembleProgram(source, program, &fault)) return true;
+    if (error) *error = formatAssemblyError(path, fault);
+    return false;
+}
+
 bool loadProgram(const std::string& path, ProgramFile& program, std::string* error) {
     bool text = isProgramTextName(path);
     if (!text) {
@@ -47,14 +56,7 @@ bool loadProgram(const std::string& path, ProgramFile& program, std::string* err
         if (!readBytes(path, start, error, 4096)) return false;
         text = start.compare(0, 4, "VTPG") != 0 && startsLikeText(start);
     }
-    if (text) {
-        std::string source;
-        if (!readBytes(path, source, error, std::string::npos)) return false;
-        AssemblyError fault;
-        if (assembleProgram(source, program, &fault)) return true;
-        if (error) *error = formatAssemblyError(path, fault);
-        return false;
-    }
+    if (text) return loadProgramText(path, program, error);
     std::string why;
     if (readProgramFile(path, program, &why)) return true;
     if (error) *error = path + ": " + why;

@@ -10,4 +10,7 @@
 // "PATH: message" otherwise. The program is not validated here.
 bool loadProgram(const std::string& path, ProgramFile& program, std::string* error);
 
+// The file at `path` assembled as program text, whatever its name.
+bool loadProgramText(const std::string& path, ProgramFile& program, std::string* error);
+
 bool isProgramTextName(const std::string& path);
