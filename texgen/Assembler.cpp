@@ -157,7 +157,11 @@ private:
         std::string text;
         for (size_t n = 1; n < line.words.size(); ++n) {
             const SourceWord& word = line.words[n];
-            if (!word.hasValue) return fail(word.column, "expected name=value, not '" + word.name + "'");
+            if (!word.hasValue) {
+                const bool spaced = n + 1 < line.words.size() && line.words[n + 1].name.empty();
+                return fail(word.column, "expected name=value, not '" + word.name + "'" +
+                                             (spaced ? " (no blanks around '=')" : ""));
+            }
             int32_t slot = -1;
             for (int32_t i = 0; i < info->operandCount; ++i)
                 if (word.name == info->operands[i].name) slot = i;

@@ -226,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BlurX has no operand 'angle' (it has dst, src, radius)"},
         ErrorCase{"OperandTwice", HEAD "BlurX dst=0 src=1 dst=2 radius=2\n", 2, 19, "operand dst given twice"},
         ErrorCase{"BareWord", HEAD "BlurX dst=0 src=1 2\n", 2, 19, "expected name=value"},
+        ErrorCase{"BlanksAroundEquals", HEAD "BlurX dst = 0 src=1 radius=2\n", 2, 7, "(no blanks around '=')"},
         ErrorCase{"UnterminatedString", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"abc\n", 2, 52,
                   "string has no closing quote"},
         ErrorCase{"BadEscape", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"a\\qb\"\n", 2, 54,
