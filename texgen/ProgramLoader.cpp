@@ -41,7 +41,12 @@ bool isProgramTextName(const std::string& path) {
 
 bool loadProgramText(const std::string& path, ProgramFile& program, std::string* error) {
     std::string source;
-    if (!readBytes(path, source, error, std::string::npos)) return false;
+    if (!readBytes(path, source, error, maxProgramTextBytes + 1)) return false;
+    if (source.size() > maxProgramTextBytes) {
+        if (error) *error = path + ": a program text longer than " + std::to_string(maxProgramTextBytes >> 20) +
+                            " MiB is not read";
+        return false;
+    }
     AssemblyError fault;
     if (assembleProgram(source, program, &fault)) return true;
     if (error) *error = formatAssemblyError(path, fault);

@@ -189,6 +189,11 @@ TEST_F(TexgenTool, AsmWritesTheProgramFileOfTheListing) {
         const std::vector<uint8_t> expected = encodeProgramFile(*program);
         EXPECT_EQ(readText(path(std::string(name) + ".vtpg")), std::string(expected.begin(), expected.end())) << name;
     }
+    // A text without end is refused, not read into memory.
+    Result endless = run("--asm /dev/zero -o zero.vtpg");
+    EXPECT_EQ(endless.exitCode, 1);
+    expectOneErrorLine(endless, "/dev/zero: a program text longer than 64 MiB is not read");
+    EXPECT_FALSE(fs::exists(path("zero.vtpg")));
     // An output that cannot be written: exit 3, nothing left.
     const Result r = run("--asm vote.txt -o no/such/dir/vote.vtpg");
     EXPECT_EQ(r.exitCode, 3);
