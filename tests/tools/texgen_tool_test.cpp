@@ -191,6 +191,11 @@ TEST_F(TexgenTool, AsmWritesTheProgramFileOfTheListing) {
         const std::vector<uint8_t> expected = encodeProgramFile(*program);
         EXPECT_EQ(readText(path(std::string(name) + ".vtpg")), std::string(expected.begin(), expected.end())) << name;
     }
+    // "-o -" writes the program file to standard output.
+    Result piped = run("--asm love.txt -o -");
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    const std::vector<uint8_t> love = encodeProgramFile(loveProgram);
+    EXPECT_EQ(piped.out, std::string(love.begin(), love.end()));
     // A text without end is refused, not read into memory.
     Result endless = run("--asm /dev/zero -o zero.vtpg");
     EXPECT_EQ(endless.exitCode, 1);
