@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Capture errors: one line on stderr, exit code 2 (3 when interrupted), and
-# nothing under the final name, no temporaries.
+# nothing under the final name, no temporaries, no folder made for it.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
@@ -24,8 +24,11 @@ expect_error 2 "below --to" --capture a.mp4 --from 2000 --to 1000
 expect_error 2 "unknown option" --capture a.mp4 --speed 2
 expect_error 2 "frame number" --capture 'f%s-%04d.png'
 expect_error 2 "No such file" --capture missing/dir/a.mp4
-expect_error 2 "No such file" --capture 'missing/%04d.png'
 touch "$work/plain" && expect_error 2 "not a directory" --capture "$work/plain/a.mp4"
+expect_error 2 "Not a directory" --capture "$work/plain/frames/%04d.png"
+# A frame pattern's missing folders are made for it, and taken away again
+# when the capture fails.
+expect_error 2 "no frame" --capture 'made/frames/f%04d.png' --fps 1 --from 46000 --to 50000
 mkdir "$work/taken.mp4" && expect_error 2 "is a directory" --capture "$work/taken.mp4"
 # No ffmpeg anywhere on PATH: checked before anything is rendered.
 mkdir "$work/bin"
