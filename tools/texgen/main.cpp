@@ -1,9 +1,8 @@
 // velta-texgen: runs a texture program and writes its picture and layers.
-// Exit codes: 0 done; 2 bad usage, unreadable input or malformed program
-// (nothing written); 3 an output file could not be written.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,28 +10,43 @@
 #include "texgen/Disassembler.h"
 #include "texgen/GenLayerPool.h"
 #include "texgen/Interpreter.h"
+#include "texgen/OpcodeListing.h"
 #include "texgen/OpcodeTable.h"
 #include "texgen/ProgramFile.h"
+#include "texgen/ProgramLoader.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
+#include "tools/cli/Startup.h"
 #include "tools/pngio/PngFile.h"
 
 namespace {
 
-constexpr int exitUsage = 2;
-constexpr int exitOutput = 3;
+const Option kOptions[] = {
+    {"builtin", 0, "NAME", "run a program built into the show: vote, love or credits"},
+    {"output", 'o', "FILE", "write the packed picture as PNG (RGB; RGBA when the program has an alpha "
+                            "layer); with --asm, the program file"},
+    {"layers", 0, "FILE", "write every layer after the run, raw float32"},
+    {"init", 0, "FILE", "starting values of every layer, same format; its size must match"},
+    {"disasm", 0, nullptr, "list the program as texture-language text"},
+    {"time", 0, nullptr, "run the program timing each instruction, one line each"},
+    {"asm", 0, "FILE.vtx", "assemble a program text into the program file given by -o"},
+    {"ops", 0, nullptr, "list the operations of the texture language, their operands and ranges"},
+};
 
-const char* const usageText =
-    "usage: velta-texgen (PROGRAM_FILE | --builtin vote|love|credits) [options]\n"
-    "  -o, --output FILE.png   the packed picture (RGB; RGBA when the program has an alpha layer)\n"
-    "  --layers FILE           every layer after the run, raw float32\n"
-    "  --init FILE             starting values of every layer, same format; its size must match\n"
-    "  --disasm                one line per instruction: byte offset, operation name, decoded operands\n"
-    "  --time                  the time each instruction took\n"
-    "  -h, --help / --version\n"
-    "Program file: \"VTPG\", eight little-endian int32 (width, height, layerCount, redLayer,\n"
-    "greenLayer, blueLayer, alphaLayer, opCount), then the instruction stream.\n"
-    "Layer file: layerCount x height x width float32, layer 0 first, row 0 first.\n";
+const ProgramInfo kProgram = {
+    "velta-texgen",
+    "(PROGRAM | --builtin vote|love|credits) [options]\n"
+    "--asm FILE.vtx -o FILE.vtpg\n"
+    "--ops",
+    "Runs a texture program, one built into the show or one from a file, and\n"
+    "writes its picture and layers; assembles and lists programs written as text.",
+    kOptions,
+    "PROGRAM is a program file or a program text (texture language, *.vtx;\n"
+    "see --ops). Program file: \"VTPG\", eight little-endian int32 (width, height,\n"
+    "layerCount, redLayer, greenLayer, blueLayer, alphaLayer, opCount), then the\n"
+    "instruction stream. Layer file: layerCount x height x width float32, layer 0\n"
+    "first, row 0 first.",
+};
 
 struct Options {
     std::string programPath;
@@ -40,66 +54,41 @@ struct Options {
     std::string output;
     std::string layers;
     std::string init;
+    std::string assemble;
     bool disasm = false;
     bool time = false;
-    bool help = false;
-    bool version = false;
+    bool ops = false;
 };
 
-int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "velta-texgen: %s\n", message.c_str());
-    return code;
-}
+int fail(int code, const std::string& message) { return reportFailure(kProgram, code, message); }
 
 // Empty on success, else the usage fault.
-std::string parseArguments(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            const size_t equals = arg.find('=');
-            if (equals != std::string::npos) {
-                value = arg.substr(equals + 1);
-                arg = arg.substr(0, equals);
-                hasInlineValue = true;
-            }
-        }
-        auto takeValue = [&](std::string& target) -> std::string {
-            if (!hasInlineValue) {
-                if (i + 1 >= argc) return "option " + arg + " needs a value";
-                value = argv[++i];
-            }
-            if (value.empty()) return "option " + arg + " needs a value";
-            if (!target.empty()) return "option " + arg + " given twice";
-            target = value;
-            return "";
-        };
-        auto noValue = [&](bool& flag) -> std::string {
-            if (hasInlineValue) return "option " + arg + " takes no value";
-            flag = true;
-            return "";
-        };
-        std::string fault;
-        if (arg == "-o" || arg == "--output") fault = takeValue(options.output);
-        else if (arg == "--builtin") fault = takeValue(options.builtin);
-        else if (arg == "--layers") fault = takeValue(options.layers);
-        else if (arg == "--init") fault = takeValue(options.init);
-        else if (arg == "--disasm") fault = noValue(options.disasm);
-        else if (arg == "--time") fault = noValue(options.time);
-        else if (arg == "-h" || arg == "--help") fault = noValue(options.help);
-        else if (arg == "--version") fault = noValue(options.version);
-        else if (arg.size() > 1 && arg[0] == '-') fault = "unknown option " + arg;
-        else if (!options.programPath.empty()) fault = "more than one program file (" + arg + ")";
-        else options.programPath = arg;
-        if (!fault.empty()) return fault;
+std::string readOptions(const Arguments& arguments, Options& options) {
+    options.builtin = arguments.value("builtin");
+    options.output = arguments.value("output");
+    options.layers = arguments.value("layers");
+    options.init = arguments.value("init");
+    options.disasm = arguments.has("disasm");
+    options.time = arguments.has("time");
+    options.assemble = arguments.value("asm");
+    options.ops = arguments.has("ops");
+    const std::vector<std::string>& operands = arguments.operands();
+    if (options.ops) return arguments.given().size() > 1 || !operands.empty() ? "--ops takes nothing else" : "";
+    if (!options.assemble.empty()) {
+        if (!operands.empty() || !options.builtin.empty())
+            return "--asm takes the program text as its value, and no other program";
+        if (options.output.empty()) return "--asm needs -o FILE.vtpg";
+        if (!options.layers.empty() || !options.init.empty() || options.disasm || options.time)
+            return "--asm only writes the program file: give no --layers, --init, --disasm or --time";
+        return "";
     }
-    if (options.help || options.version) return "";
+    if (operands.size() > 1) return "more than one program file ('" + operands[1] + "')";
+    if (!operands.empty()) options.programPath = operands[0];
     if (options.programPath.empty() == options.builtin.empty())
         return "give either a program file or --builtin vote|love|credits";
     if (!options.builtin.empty() && options.builtin != "vote" && options.builtin != "love" &&
         options.builtin != "credits")
-        return "unknown built-in program " + options.builtin + " (vote, love or credits)";
+        return "unknown built-in program '" + options.builtin + "' (vote, love or credits)";
     if (options.output.empty() && options.layers.empty() && !options.disasm && !options.time)
         return "nothing to do: give -o, --layers, --disasm or --time";
     if (!options.init.empty() && options.output.empty() && options.layers.empty() && !options.time)
@@ -143,20 +132,31 @@ void runTimed(const TextureProgram& program, GenLayerPool& pool) {
     std::printf("%6s  %-12s %10.1f us\n", "", "total", total);
 }
 
+// Program text to program file.
+int assemble(const std::string& sourcePath, const std::string& outputPath) {
+    ProgramFile file;
+    std::string error;
+    if (!loadProgramText(sourcePath, file, &error)) return fail(kExitFailure, error);
+    const TextureProgram program = file.program();
+    const ProgramCheck check = validateProgram(program);
+    if (!check.ok()) return fail(kExitFailure, sourcePath + ": malformed program: " + describeFault(check, program));
+    if (!writeProgramFile(outputPath, program, &error)) return fail(kExitOutputNotWritten, outputPath + ": " + error);
+    return kExitDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    Arguments arguments;
+    if (const std::optional<int> done = startProgram(kProgram, argc, argv, arguments)) return *done;
     Options options;
-    const std::string usageFault = parseArguments(argc, argv, options);
-    if (!usageFault.empty()) return fail(exitUsage, usageFault + " (see --help)");
-    if (options.help) {
-        std::fputs(usageText, stdout);
-        return 0;
+    const std::string usageFault = readOptions(arguments, options);
+    if (!usageFault.empty()) return usageError(kProgram, usageFault);
+    if (options.ops) {
+        std::fputs(opcodeListing().c_str(), stdout);
+        return kExitDone;
     }
-    if (options.version) {
-        std::printf("velta-texgen %s\n", VELTA_VERSION);
-        return 0;
-    }
+    if (!options.assemble.empty()) return assemble(options.assemble, options.output);
 
     ProgramFile file;
     TextureProgram program;
@@ -167,14 +167,13 @@ int main(int argc, char** argv) {
     } else {
         source = options.programPath;
         std::string error;
-        if (!readProgramFile(options.programPath, file, &error)) return fail(exitUsage, source + ": " + error);
+        if (!loadProgram(options.programPath, file, &error)) return fail(kExitFailure, error);
         program = file.program();
     }
     const ProgramCheck check = validateProgram(program);
-    if (!check.ok()) return fail(exitUsage, source + ": malformed program: " + describeFault(check, program));
+    if (!check.ok()) return fail(kExitFailure, source + ": malformed program: " + describeFault(check, program));
 
-    if (options.disasm)
-        for (const std::string& line : disassemble(program)) std::printf("%s\n", line.c_str());
+    if (options.disasm) std::fputs(disassembleProgram(program).c_str(), stdout);
     if (options.output.empty() && options.layers.empty() && !options.time) return 0;
 
     GenLayerPool pool;
@@ -183,7 +182,7 @@ int main(int argc, char** argv) {
     if (!options.init.empty()) {
         std::string error;
         if (!readLayerFile(options.init, pool, program.layerCount, &error))
-            return fail(exitUsage, options.init + ": " + error);
+            return fail(kExitFailure, options.init + ": " + error);
     }
     if (options.time) {
         runTimed(program, pool);
@@ -195,12 +194,12 @@ int main(int argc, char** argv) {
         std::string error;
         runner.pack(program);
         if (!writePicture(options.output, *runner.image, program.alphaLayer != -1, &error))
-            return fail(exitOutput, options.output + ": " + error);
+            return fail(kExitOutputNotWritten, options.output + ": " + error);
     }
     if (!options.layers.empty()) {
         std::string error;
         if (!writeLayerFile(options.layers, pool, program.layerCount, &error))
-            return fail(exitOutput, options.layers + ": " + error);
+            return fail(kExitOutputNotWritten, options.layers + ": " + error);
     }
     return 0;
 }
