@@ -8,6 +8,9 @@ VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
 mkdir "$work/run" && cd "$work/run" || exit 1
+# A sanitizer build holds freed memory in quarantine (256 MiB by default),
+# which would count here as if velta kept it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=1"
 
 peak_kib() {  # ARGS...: velta's peak resident size in KiB; the capture must succeed
   python3 - "$VELTA" "$@" <<'PY'

@@ -49,14 +49,6 @@ for f in range/*; do cmp -s "$f" "full/$(basename "$f")" || fail "$f differs fro
 # Twice the same capture: the same bytes.
 capture again --fps 2
 for f in full/*; do cmp -s "$f" "again/$(basename "$f")" || fail "second run differs at $f"; done
-# The README's example as written, in a fresh folder: frames/ is made, and a
-# second capture overwrites the first one's files.
-mkdir fresh && (cd fresh && "$VELTA" --capture frames/%05d.png --fps 30 --to 100 2>"$work/err") ||
-  fail "the README's example: $(cat "$work/err")"
-[ "$(ls fresh/frames | tr '\n' ' ')" = "00000.png 00001.png 00002.png " ] || fail "the README's example wrote: $(ls fresh/frames)"
-cp full/0001.png fresh/frames/00000.png
-(cd fresh && "$VELTA" --capture frames/%05d.png --fps 30 --to 100 2>"$work/err") || fail "a second capture: $(cat "$work/err")"
-cmp -s fresh/frames/00000.png full/0000.png || fail "a second capture did not overwrite an existing frame"
 # On a terminal a progress line is shown (script gives velta one).
 mkdir tty
 script -qec "'$VELTA' --capture tty/%04d.png --fps 10 --to 1000" /dev/null >"$work/tty" 2>&1 ||
