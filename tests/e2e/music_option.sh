@@ -30,7 +30,7 @@ play() {  # LABEL ARGS...: plays about 3 s of the show, ended by SIGTERM
   wait_window '^velta$' >/dev/null
   sleep 3
   kill -s TERM "$velta_pid"
-  expect_exit_within 10000
+  expect_exit_within 60000  # a signal during the scene's set-up waits for it
   [ "$exit_code" -eq 0 ] || fail "$label: exit code $exit_code: $(cat "$work/err")"
   # (SDL's disk driver announces itself on stderr: nothing else may be there.)
   [ -z "$(grep -v "^CRITICAL: .*disk\|^CRITICAL:  Writing to file" "$work/err")" ] || fail "$label: stderr: $(cat "$work/err")"

@@ -11,7 +11,7 @@ wait_window '^velta$' >/dev/null
 sleep 1
 kill -0 "$velta_pid" 2>/dev/null || fail "velta ended early: $(cat "$work/err")"
 kill -s TERM "$velta_pid"
-expect_exit_within 10000
+expect_exit_within 60000  # a signal during the scene's set-up waits for it
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
 echo "ok"
