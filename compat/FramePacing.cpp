@@ -95,10 +95,6 @@ void forgetFrames(SDL_GLContext context) {
                   pending.end());
 }
 
-}  // namespace compat
-
-namespace compat {
-
 BOOL swapInterval(int interval) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GL_GetCurrentContext()) {
         compat::report("WGL", "wglSwapIntervalEXT: no current context");
