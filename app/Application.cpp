@@ -2,6 +2,7 @@
 
 #include "app/Demo.h"
 #include "app/PumpMessage.h"
+#include "app/SceneBuilder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "platform/GLWindow.h"
@@ -22,6 +23,9 @@ void startMusic() {
 // Start-up, frame loop and shut-down; `recorder` null for the live show.
 int run(ScreenChoice screen, FrameRecorder* recorder, std::string& failure) {
     if (recorder) compatRenderOffscreen();  // before the first window exists
+    // The scene's pictures need no GL: they are made on a worker while the
+    // question is asked and the window and context are made.
+    SceneBuilder sceneBuilder;
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
     GLWindow window(windowClass);
@@ -40,7 +44,7 @@ int run(ScreenChoice screen, FrameRecorder* recorder, std::string& failure) {
     int result = 0;
     {
         Demo demo;
-        if (!demo.init()) {
+        if (!demo.init(&sceneBuilder)) {
             failure = "cannot set up the scene: the OpenGL driver must offer GL_ARB_multitexture";
             result = 1;
         } else if (!recorder) {
