@@ -9,6 +9,8 @@
 //                timed from a window whose context is current
 #include <GL/gl.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +28,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+// Wall and CPU time (every thread of the process) since construction.
+class Stopwatch {
+public:
+    Stopwatch() : wall_(Clock::now()), cpu_(cpuMs()) {}
+    void print() const {
+        std::printf("%.3f %.3f\n", std::chrono::duration<double, std::milli>(Clock::now() - wall_).count(),
+                    cpuMs() - cpu_);
+    }
+
+private:
+    static double cpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+    Clock::time_point wall_;
+    double cpu_;
+};
 
 bool runPrograms() {
     bool done = true;
@@ -44,15 +63,15 @@ int main(int argc, char** argv) {
     const char* part = argc == 2 ? argv[1] : "";
     if (std::strcmp(part, "first-text") == 0) {
         GenLayer layer(256, 256);
-        const auto start = Clock::now();
+        const Stopwatch watch;
         Text(47, 59, 18, 800, 0, "dont", layer);
-        std::printf("%.3f\n", since(start));
+        watch.print();
         return 0;
     }
     if (std::strcmp(part, "programs") == 0) {
-        const auto start = Clock::now();
+        const Stopwatch watch;
         const bool done = runPrograms();
-        std::printf("%.3f\n", since(start));
+        watch.print();
         return done ? 0 : 1;
     }
     if (std::strcmp(part, "demo-init") == 0) {
@@ -62,13 +81,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velta-bench-cold: no GL window\n");
             return 1;
         }
-        const auto start = Clock::now();
+        const Stopwatch watch;
         bool done = false;
         {
             Demo demo;
             done = demo.init();
             glFinish();
-            std::printf("%.3f\n", since(start));
+            watch.print();
         }
         window.close();
         return done ? 0 : 1;

@@ -91,12 +91,15 @@ for base in ("minimal", "textured"):
 # 2. Parts, cold.
 print("\nparts of the start-up, each timed once inside a fresh process")
 for part in ("first-text", "programs", "demo-init"):
-    inner, walls = [], []
+    inner, innerCpu, walls = [], [], []
     for _ in range(args.runs):
         wall, _, _, out = run([os.path.join(bench, "velta-bench-cold"), part])
-        inner.append(float(out.strip()))
+        partWall, partCpu = (float(x) for x in out.split())
+        inner.append(partWall)
+        innerCpu.append(partCpu)
         walls.append(wall)
-    print("  %-10s %s   (whole process %s)" % (part, spread(inner, " ms", 2), spread(walls, " ms")))
+    print("  %-10s wall %s" % (part, spread(inner, " ms", 2)))
+    print("  %-10s cpu  %s   (whole process wall %s)" % ("", spread(innerCpu, " ms", 2), spread(walls, " ms")))
 
 # 3. The whole live show.
 if args.show_memory:
