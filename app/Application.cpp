@@ -2,6 +2,7 @@
 
 #include "app/Demo.h"
 #include "app/PumpMessage.h"
+#include "app/SceneBuilder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "platform/GLWindow.h"
@@ -34,6 +35,9 @@ void syncToDisplay(bool vsync) {
 int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure) {
     const ScreenChoice screen = options.screen;
     if (recorder) compatRenderOffscreen();  // before the first window exists
+    // The scene's pictures need no GL: they are made on a worker while the
+    // question is asked and the window and context are made.
+    SceneBuilder sceneBuilder;
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
     GLWindow window(windowClass);
@@ -55,7 +59,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     int result = 0;
     {
         Demo demo;
-        if (!demo.init()) {
+        if (!demo.init(&sceneBuilder)) {
             failure = "cannot set up the scene: the OpenGL driver must offer GL_ARB_multitexture";
             result = 1;
         } else if (!recorder) {
