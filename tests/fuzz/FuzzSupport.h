@@ -58,8 +58,11 @@ private:
 // rename a temporary file into place); removed when the process ends.
 inline const std::string& scratchDirectory() {
     static const std::string dir = [] {
+        // Memory-backed when the system has it: a write per input should not wait for a disk.
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/velta-fuzz-XXXXXX";
+        std::error_code ignored;
+        const std::string folder = base && *base ? base : std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : "/tmp";
+        std::string pattern = folder + "/velta-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) expectationFailed("mkdtemp", __FILE__, __LINE__);
         static const std::string removeAtExit = pattern;
         std::atexit([] {
