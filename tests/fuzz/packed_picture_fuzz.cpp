@@ -1,5 +1,5 @@
 // A packed-picture file (VQPK) through the path velta-vqpack --decode takes:
-// parse, then decode with the show's own decoder. A refused file says why; an
+// read, parse, then decode with the show's own decoder. A refused file says why; an
 // accepted one decodes to its declared size, colour pictures opaque and mask
 // pictures two-level, and writes back to the same bytes.
 #include <string>
@@ -8,12 +8,16 @@
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tools/vqpack/FileBytes.h"
 #include "tools/vqpack/PackedFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<uint8_t> bytes(data, data + size);
-    PackedFile file;
+    static fuzzsupport::MemoryFile input("packed");
+    std::vector<uint8_t> bytes;
     std::string error;
+    FUZZ_EXPECT(readFileBytes(input.hold(data, size), bytes, &error));
+    FUZZ_EXPECT(bytes == std::vector<uint8_t>(data, data + size));
+    PackedFile file;
     if (!parsePackedFile(bytes, file, &error)) {
         FUZZ_EXPECT(!error.empty());
         return 0;

@@ -1,4 +1,4 @@
-// A texture program file through the path velta-texgen takes: parse, validate,
+// A texture program file through the path velta-texgen takes: read, validate,
 // list, run and pack. A rejected program names its fault and never runs; an
 // accepted one runs to its end without touching memory outside its stream or
 // its layers (ASan watches that). Only small pictures run, so that each input
@@ -26,9 +26,10 @@ bool isPowerOfTwoUpTo4096(int32_t v) { return v >= 1 && v <= 4096 && (v & (v - 1
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzzsupport::MemoryFile input("program");
     ProgramFile file;
     std::string error;
-    if (!parseProgramFile(data, size, file, &error)) {
+    if (!readProgramFile(input.hold(data, size), file, &error)) {
         FUZZ_EXPECT(!error.empty());
         FUZZ_EXPECT(size < programFileHeaderSize || std::memcmp(data, "VTPG", 4) != 0);
         return 0;
