@@ -177,6 +177,10 @@ void commandLines() {
         "--capture|x.mp4|--from|5|--to|5",
         "--capture|x.mp4|--fps|1001/1",
         "--bogus",
+        "--no-vsync|--windowed|--music|song.mp3",
+        "--music=a.mp3|--capture=x.mkv",
+        "--capture|x.mp4|--no-vsync",
+        "-h|--|--windowed",
     };
     int n = 0;
     for (const char* line : lines) {
@@ -184,6 +188,26 @@ void commandLines() {
         for (uint8_t& b : bytes)
             if (b == '|') b = 0;
         put("velta_command_line", "line-" + std::to_string(n++), bytes);
+    }
+    // The first byte picks the table: 0 velta's, 1 one shaped like the tools'.
+    const char* toolLines[] = {
+        "\x01prog.vtpg|-o|out.png|--disasm",
+        "\x01--builtin=vote|-dmoout.png|--time",
+        "\x01-o|-|--|-o|--layers",
+        "\x01--init|a|--init|b",
+        "\x01-x",
+        "\x01--time=1",
+        "\x01--output",
+        "\x01--help|--version",
+        "\x02--capture=a%d.png|--fps|30|--from=1|--to|2|extra",
+        "\x02--help",
+    };
+    n = 0;
+    for (const char* line : toolLines) {
+        Bytes bytes(line, line + std::strlen(line));
+        for (uint8_t& b : bytes)
+            if (b == '|') b = 0;
+        put("program_arguments", "line-" + std::to_string(n++), bytes);
     }
 }
 

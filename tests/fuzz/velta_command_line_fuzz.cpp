@@ -1,5 +1,6 @@
 // velta's command line: the input is split at zero bytes into arguments.
-// Accepted lines are consistent (capture settings only with --capture, a rate
+// Accepted lines are consistent (capture settings only with --capture, no
+// window options with it, the music path given to both, a rate
 // of 1 to 1000 frames a second, from below to); refused ones say why. A
 // capture path is classified, and the frame times of the rate agree with
 // the frame counts over the accepted range.
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CommandLine again = parseCommandLine(static_cast<int>(arguments.size()), argv.data());
     FUZZ_EXPECT(line.error == again.error && line.capture == again.capture);
     if (!line.error.empty()) return 0;
+    FUZZ_EXPECT(line.run.musicPath == line.captureSettings.musicPath && !line.run.musicPath.empty());
 
     const CaptureSettings& capture = line.captureSettings;
     const FrameRate& rate = capture.rate;
@@ -48,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_EXPECT(!capture.path.empty());
+    FUZZ_EXPECT(line.run.screen == ScreenChoice::Ask && line.run.vsync);
 
     FramePattern pattern;
     if (classifyFramePath(capture.path, pattern) == FramePathKind::Sequence) {
