@@ -3,6 +3,7 @@
 // run fast), one program per operation, a program for every fault the
 // validator names, layer files with extreme values, small packed pictures of
 // both modes and command lines. tests/fuzz/make_seeds.py writes the rest.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "app/BuiltinPrograms.h"
+#include "texgen/Disassembler.h"
 #include "texgen/OpcodeTable.h"
 #include "texgen/ProgramFile.h"
+#include "texgen/ProgramValidator.h"
 #include "tools/vqpack/PackedFile.h"
 
 namespace {
@@ -25,11 +28,39 @@ using Bytes = std::vector<uint8_t>;
 
 fs::path root;
 
-void put(const std::string& target, const std::string& name, const Bytes& bytes) {
+void putText(const std::string& target, const std::string& name, const std::string& text) {
     const fs::path dir = root / target;
     fs::create_directories(dir);
     std::ofstream out(dir / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out << text;
+}
+
+void put(const std::string& target, const std::string& name, const Bytes& bytes) {
+    putText(target, name, std::string(bytes.begin(), bytes.end()));
+    // Every valid program is also a seed of the text form.
+    ProgramFile file;
+    if (target == "texture_program" && parseProgramFile(bytes.data(), bytes.size(), file, nullptr) &&
+        validateProgram(file.program()).ok())
+        putText("program_text", name + ".vtx", disassembleProgram(file.program()));
+}
+
+// The texture language's words (operation and operand names) as a libFuzzer dictionary.
+void programTextDictionary() {
+    std::string dict = "# Words of the texture language, written by velta-fuzz-seed.\n";
+    std::vector<std::string> words{"program", "layers", "rgb", "rgba", "data", noOperationName, noOperationOperand,
+                                   "text", "256x256", "0x", "=", "\\\"", "#"};
+    const OpcodeInfo* rows = opcodeRows();
+    for (int32_t r = 0; r < opcodeRowCount(); ++r) {
+        words.push_back(rows[r].name);
+        for (int32_t i = 0; i < rows[r].operandCount; ++i) words.push_back(std::string(rows[r].operands[i].name) + "=");
+    }
+    std::vector<std::string> seen;
+    for (const std::string& word : words) {
+        if (std::find(seen.begin(), seen.end(), word) != seen.end()) continue;
+        seen.push_back(word);
+        dict += "\"" + word + "\"\n";
+    }
+    putText("dict", "program_text.dict", dict);
 }
 
 TextureProgram header(int32_t width, int32_t height, int32_t layers, const Bytes& code, int32_t opCount) {
@@ -96,6 +127,20 @@ void texturePrograms() {
     put("texture_program", "huge-256-layers-4096", encodeProgramFile(header(4096, 4096, 256, Bytes{}, 0)));
     put("texture_program", "short-header", Bytes{'V', 'T', 'P', 'G', 8, 0, 0, 0});
     put("texture_program", "no-magic", Bytes(36, 0));
+
+    // Texts with faults the assembler names.
+    const char* texts[][2] = {
+        {"no-header.vtx", "Fill layer=0 value=1\n"},
+        {"second-header.vtx", "program 8x8 layers 1 rgb 0 0 0\nprogram 8x8 layers 1 rgb 0 0 0\n"},
+        {"unknown-operation.vtx", "program 8x8 layers 1 rgb 0 0 0\nSparkle layer=0\n"},
+        {"operand-twice.vtx", "program 8x8 layers 2 rgb 0 0 0\nAdd dst=0 dst=1\n"},
+        {"operand-range.vtx", "program 8x8 layers 2 rgb 0 0 0\nFill layer=0 value=2\n"},
+        {"text-unterminated.vtx", "program 8x8 layers 1 rgb 0 0 0\nText layer=0 x=0 y=0 size=8 weight=400 font=0 text=\"ab\n"},
+        {"data-then-op.vtx", "program 8x8 layers 1 rgba 0 0 0 0\ndata 0x01 0xff\nFill layer=0 value=1\n"},
+        {"huge-header.vtx", "# 256 layers of 4096 x 4096\nprogram 4096x4096 layers 256 rgb 0 1 2\n"},
+        {"crlf.vtx", "program 4x4 layers 1 rgb 0 0 0\r\nRadial layer=0\r\n"},
+    };
+    for (const auto& text : texts) putText("program_text", text[0], text[1]);
 }
 
 // Layer files of 4 x 4, four layers, full of the values a file can carry
@@ -223,5 +268,6 @@ int main(int argc, char** argv) {
     layerFiles();
     packedPictures();
     commandLines();
+    programTextDictionary();
     return 0;
 }
