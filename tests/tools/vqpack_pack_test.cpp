@@ -76,8 +76,7 @@ RgbaPicture busyPicture(int32_t size) {
 
 bool decodesExactly(const PackedFile& file, const RgbaPicture& picture) {
     PixelImage decoded;
-    decodePackedImage(file.view(), decoded);
-    return std::isinf(psnr(picture, decoded));
+    return decodePackedImage(file.view(), decoded) && std::isinf(psnr(picture, decoded));
 }
 
 TEST(VqpackColour, KeepsPicturesOfAtMost256DistinctBlocksExactly) {
@@ -137,7 +136,7 @@ TEST(VqpackColour, BusyPictureIsApproximatedCloselyAndTheSameEveryRun) {
     EXPECT_EQ(serialisePackedFile(first), serialisePackedFile(second));
 
     PixelImage decoded;
-    decodePackedImage(first.view(), decoded);
+    ASSERT_TRUE(decodePackedImage(first.view(), decoded));
     const double quality = psnr(picture, decoded);
     EXPECT_GT(quality, 30.0);
     EXPECT_FALSE(std::isinf(quality));
@@ -249,6 +248,29 @@ TEST(VqpackFile, RejectsDamagedFiles) {
         EXPECT_FALSE(parsePackedFile(*bytes, parsed, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(VqpackFile, DecodedSizeIsCheckedAgainstTheMemoryLimit) {
+    // 64 x 64 mask blocks decode to 256 x 256 pixels: 262144 bytes.
+    PackedFile file;
+    file.widthBlocks = 64;
+    file.heightBlocks = 64;
+    file.mode = kPackedMask;
+    file.codebook.assign(codebookBytes(kPackedMask), 0xFF);
+    file.indices.assign(64 * 64, 0);
+    const std::vector<uint8_t> bytes = serialisePackedFile(file);
+    EXPECT_EQ(decodedPackedBytes(64, 64, kPackedMask), 262144u);
+    EXPECT_EQ(decodedPackedBytes(8192, 8192, kPackedMask), uint64_t{4} << 30);
+    EXPECT_EQ(decodedPackedBytes(8192, 8192, kPackedColour), uint64_t{1} << 30);
+
+    PackedFile parsed;
+    std::string error;
+    EXPECT_FALSE(parsePackedFile(bytes, parsed, &error, 262143));
+    EXPECT_EQ(error, "decoding 64 x 64 mask blocks needs 262144 bytes, over the memory limit of 262143 bytes");
+    EXPECT_TRUE(parsePackedFile(bytes, parsed, &error, 262144)) << error;
+    PixelImage decoded;
+    ASSERT_TRUE(decodePackedImage(parsed.view(), decoded));
+    EXPECT_EQ(decoded.width, 256);
 }
 
 TEST(VqpackPsnr, MeasuresRgbErrorAgainstPeak255) {

@@ -1,5 +1,6 @@
 // velta-vqpack: packs a PNG picture into the packed-picture form that the
 // show's built-in pictures use, or decodes a packed file back to PNG.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,7 +65,7 @@ int pack(const std::string& input, const std::string& outputPath, bool mask) {
     if (!packed) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
-    decodePackedImage(file.view(), decoded);
+    if (!decodePackedImage(file.view(), decoded)) return fail(kExitFailure, input + ": packed picture does not decode");
     const double quality = psnr(picture, decoded);
 
     const std::vector<uint8_t> bytes = serialisePackedFile(file);
@@ -78,12 +79,13 @@ int pack(const std::string& input, const std::string& outputPath, bool mask) {
 int decode(const std::string& input, const std::string& outputPath) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readFileBytes(input, bytes, &error)) return fail(kExitFailure, "cannot read " + input + ": " + error);
+    if (!readFileBytes(input, std::min<uint64_t>(maxPackedFileBytes, defaultMemoryLimit), bytes, &error))
+        return fail(kExitFailure, "cannot read " + input + ": " + error);
     PackedFile file;
     if (!parsePackedFile(bytes, file, &error)) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
-    decodePackedImage(file.view(), decoded);
+    if (!decodePackedImage(file.view(), decoded)) return fail(kExitFailure, input + ": packed picture does not decode");
     // Colour pictures are opaque; mask pictures keep their clear pixels transparent.
     const int channels = file.mode == kPackedColour ? 3 : 4;
     const std::size_t count = static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height);
