@@ -33,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const int32_t side = packedBlockSide(mode);
-    FUZZ_EXPECT(picture.width == width * side && picture.height == height * side);
+    // No blocks decode to an empty picture; otherwise to the declared size.
+    if (width > 0 && height > 0) {
+        FUZZ_EXPECT(picture.width == width * side && picture.height == height * side);
+    } else {
+        FUZZ_EXPECT(int64_t{picture.width} * picture.height == 0);
+    }
     FUZZ_EXPECT(static_cast<size_t>(width) * static_cast<size_t>(height) <= indices.size());
     return 0;
 }
