@@ -48,9 +48,22 @@ bool loadProgramText(const std::string& path, ProgramFile& program, std::string*
         return false;
     }
     AssemblyError fault;
-    if (assembleProgram(source, program, &fault)) return true;
-    if (error) *error = formatAssemblyError(path, fault);
-    return false;
+    if (!assembleProgram(source, program, &fault)) {
+        if (error) *error = formatAssemblyError(path, fault);
+        return false;
+    }
+    // A short text can ask for 256 layers of 4096 x 4096: held to the limit a program file is.
+    const uint64_t runBytes = programRunBytes(program.header);
+    if (runBytes > defaultMemoryLimit) {
+        if (error)
+            *error = path + ": " +
+                     overMemoryLimit(std::to_string(program.header.layerCount) + " layers of " +
+                                         std::to_string(program.header.width) + " x " +
+                                         std::to_string(program.header.height),
+                                     runBytes, defaultMemoryLimit);
+        return false;
+    }
+    return true;
 }
 
 bool loadProgram(const std::string& path, ProgramFile& program, std::string* error) {

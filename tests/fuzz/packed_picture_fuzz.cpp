@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(file.codebook.size() == codebookBytes(file.mode));
     FUZZ_EXPECT(file.indices.size() == static_cast<size_t>(file.widthBlocks) * static_cast<size_t>(file.heightBlocks));
 
+    FUZZ_EXPECT(decodedPackedBytes(file.widthBlocks, file.heightBlocks, file.mode) <= defaultMemoryLimit);
     PixelImage picture;
-    // Refused only when the picture would pass the memory limit.
-    if (!decodePackedImage(file.view(), picture)) return 0;
+    FUZZ_EXPECT(decodePackedImage(file.view(), picture));
     const int32_t side = blockSize(file.mode);
     FUZZ_EXPECT(picture.width == file.widthBlocks * side && picture.height == file.heightBlocks * side);
     const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
