@@ -37,14 +37,16 @@ set(CPACK_PACKAGE_NAME velta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "velta developers <velta@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audiovisual show and its picture tools")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "velta plays a 46-second sequence of animated, textured OpenGL graphics in time with an MP3 soundtrack, "
     "or renders it to a video or PNG frames. velta-texgen, velta-vqpack and velta-picgen make and pack its pictures.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Shared libraries from dpkg-shlibdeps; the fonts the texture programs ask for
-# by name are found at run time through fontconfig; ffmpeg only for video capture.
+# Shared libraries from dpkg-shlibdeps. What is only opened at run time is
+# listed: SDL loads the GL (GLX) and EGL libraries itself, Mesa's drivers
+# render without a GPU, and the fonts the texture programs ask for by name
+# are found through fontconfig. ffmpeg is only needed for video capture.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 include(CPack)
