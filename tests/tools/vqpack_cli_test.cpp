@@ -259,7 +259,7 @@ TEST_F(VqpackTool, WriteFailureGivesTheSystemsReason) {
 TEST_F(VqpackTool, HelpDescribesUsage) {
     const ToolRun run = runTool(dir_, {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("usage: velta-vqpack"), std::string::npos);
+    EXPECT_NE(run.out.find("Usage: velta-vqpack"), std::string::npos);
     EXPECT_NE(run.out.find("--decode"), std::string::npos);
     EXPECT_TRUE(run.err.empty());
 }
