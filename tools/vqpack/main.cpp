@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/MemoryLimit.h"
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
 #include "tools/cli/Startup.h"
@@ -25,6 +26,8 @@ const Option kOptions[] = {
     {"mask", 0, nullptr, "pack in mask mode 0: 4x4 two-level blocks, sides a multiple of 4 (default: colour "
                          "mode 1, 2x2 RGB blocks, sides a multiple of 2)"},
     {"decode", 0, nullptr, "decode a VQPK file to PNG instead of packing"},
+    {"max-memory", 0, "SIZE", "refuse a picture that would take more memory than SIZE bytes decoded (suffix K, "
+                              "M or G for KiB, MiB, GiB); default 1G"},
 };
 
 const ProgramInfo kProgram = {
@@ -48,10 +51,10 @@ std::string formatPsnr(double value) {
     return text;
 }
 
-int pack(const std::string& input, const std::string& output, bool mask) {
+int pack(const std::string& input, const std::string& output, bool mask, uint64_t maxMemory) {
     RgbaPicture picture;
     std::string error;
-    if (!readPng(input, picture, &error)) return fail(kExitFailure, "cannot read PNG " + input + ": " + error);
+    if (!readPng(input, picture, &error, maxMemory)) return fail(kExitFailure, "cannot read PNG " + input + ": " + error);
     PackedFile file;
     const bool packed = mask ? packMask(picture, file, &error) : packColour(picture, file, &error);
     if (!packed) return fail(kExitFailure, input + ": " + error);
@@ -68,13 +71,13 @@ int pack(const std::string& input, const std::string& output, bool mask) {
     return kExitDone;
 }
 
-int decode(const std::string& input, const std::string& output) {
+int decode(const std::string& input, const std::string& output, uint64_t maxMemory) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readFileBytes(input, std::min<uint64_t>(maxPackedFileBytes, defaultMemoryLimit), bytes, &error))
+    if (!readFileBytes(input, std::min<uint64_t>(maxPackedFileBytes, maxMemory), bytes, &error))
         return fail(kExitFailure, "cannot read " + input + ": " + error);
     PackedFile file;
-    if (!parsePackedFile(bytes, file, &error)) return fail(kExitFailure, input + ": " + error);
+    if (!parsePackedFile(bytes, file, &error, maxMemory)) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
     if (!decodePackedImage(file.view(), decoded)) return fail(kExitFailure, input + ": packed picture does not decode");
@@ -110,5 +113,9 @@ int main(int argc, char** argv) {
     if (operands.size() > 1) return usageError(kProgram, "more than one input file ('" + operands[1] + "')");
     if (output.empty()) return usageError(kProgram, "no output file: give -o PATH");
     if (decodeMode && mask) return usageError(kProgram, "--mask applies to packing, not to --decode");
-    return decodeMode ? decode(operands[0], output) : pack(operands[0], output, mask);
+    uint64_t maxMemory = defaultMemoryLimit;
+    const std::string maxMemoryText = arguments.value("max-memory");
+    if (arguments.has("max-memory") && !parseMemorySize(maxMemoryText, maxMemory))
+        return usageError(kProgram, "--max-memory takes a size such as 512M or 2G, not '" + maxMemoryText + "'");
+    return decodeMode ? decode(operands[0], output, maxMemory) : pack(operands[0], output, mask, maxMemory);
 }
