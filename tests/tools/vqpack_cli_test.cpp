@@ -39,7 +39,8 @@ std::string quote(const std::string& s) {
 
 // `shell` runs first in the same shell (a limit the tool inherits).
 ToolRun runTool(const fs::path& dir, const std::vector<std::string>& args, const std::string& shell = "") {
-    std::string command = shell + quote(binaryDir() + "/velta-vqpack");
+    std::string command = shell;
+    command += quote(binaryDir() + "/velta-vqpack");
     for (const std::string& a : args) command += " " + quote(a);
     command += " >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
     const int status = std::system(command.c_str());
