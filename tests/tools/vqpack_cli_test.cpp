@@ -41,8 +41,11 @@ std::string quote(const std::string& s) {
 ToolRun runTool(const fs::path& dir, const std::vector<std::string>& args, const std::string& shell = "") {
     std::string command = shell;
     command += quote(binaryDir() + "/velta-vqpack");
-    for (const std::string& a : args) command += " " + quote(a);
-    command += " >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
+    // Appended piece by piece: "literal" + std::string trips GCC 12's
+    // -Wrestrict false positive at -O3.
+    for (const std::string& a : args) command.append(" ").append(quote(a));
+    command.append(" >").append(quote((dir / "stdout.txt").string()));
+    command.append(" 2>").append(quote((dir / "stderr.txt").string()));
     const int status = std::system(command.c_str());
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
