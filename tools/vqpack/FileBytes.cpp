@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/cli/OutputFile.h"
+
 namespace {
 
 void setError(std::string* error, const std::string& text) {
@@ -55,27 +57,8 @@ bool readFileBytes(const std::string& path, std::size_t maxBytes, std::vector<ui
 }
 
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    const std::string partial = path + ".part";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    if (out == nullptr) {
-        setError(error, std::strerror(errno));
-        return false;
-    }
-    // The first failure's errno is the reason: fclose may set another.
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-    int writeErrno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (written && !closed) writeErrno = errno;
-    if (!written || !closed) {
-        setError(error, writeErrno != 0 ? std::strerror(writeErrno) : "write failed");
-        std::remove(partial.c_str());
-        return false;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        setError(error, std::strerror(errno));
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (writeOutputFile(path, bytes.data(), bytes.size(), why)) return true;
+    if (error) *error = why;
+    return false;
 }

@@ -1,6 +1,9 @@
 // velta-vqpack: packs a PNG picture into the packed-picture form that the
 // show's built-in pictures use, or decodes a packed file back to PNG.
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "image/MemoryLimit.h"
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
+#include "tools/cli/OutputFile.h"
 #include "tools/cli/Startup.h"
 #include "tools/pngio/PngFile.h"
 #include "tools/vqpack/ColourPacker.h"
@@ -26,6 +30,7 @@ const Option kOptions[] = {
     {"mask", 0, nullptr, "pack in mask mode 0: 4x4 two-level blocks, sides a multiple of 4 (default: colour "
                          "mode 1, 2x2 RGB blocks, sides a multiple of 2)"},
     {"decode", 0, nullptr, "decode a VQPK file to PNG instead of packing"},
+    {"quiet", 'q', nullptr, "print nothing when all goes well (no PSNR line, no progress line)"},
     {"max-memory", 0, "SIZE", "refuse a picture that would take more memory than SIZE bytes decoded (suffix K, "
                               "M or G for KiB, MiB, GiB); default 1G"},
 };
@@ -35,7 +40,8 @@ const ProgramInfo kProgram = {
     "[--mask] INPUT.png -o OUTPUT.vq\n--decode INPUT.vq -o OUTPUT.png",
     "Packs a PNG picture into a VQPK file, the form of the show's built-in\n"
     "pictures, and prints the PSNR of the packed picture against the input; or\n"
-    "decodes a VQPK file back to PNG with the show's own decoder.",
+    "decodes a VQPK file back to PNG with the show's own decoder. While it packs,\n"
+    "a progress line goes to stderr when that is a terminal.",
     kOptions,
     "VQPK file: the magic \"VQPK\", int32 width and height in blocks and mode, a\n"
     "256-entry codebook and one index byte per block, blocks taken column by\n"
@@ -51,27 +57,72 @@ std::string formatPsnr(double value) {
     return text;
 }
 
-int pack(const std::string& input, const std::string& output, bool mask, uint64_t maxMemory) {
+// One line on stderr, rewritten in place at most four times a second, for a
+// person watching a terminal; nothing otherwise.
+class ProgressLine {
+public:
+    ProgressLine(const std::string& input, bool wanted)
+        : input_(input), shown_(wanted && isatty(STDERR_FILENO) == 1), started_(std::chrono::steady_clock::now()) {}
+
+    void update(double done, bool last = false) {
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!last && printed_ && now - last_ < std::chrono::milliseconds(250)) return;
+        last_ = now;
+        printed_ = true;
+        std::fprintf(stderr, "\rvelta-vqpack: packing %s: %3d%%, %.1f s   ", input_.c_str(),
+                     static_cast<int>(done * 100.0), std::chrono::duration<double>(now - started_).count());
+        std::fflush(stderr);
+    }
+
+    // Ends the line, if one was shown.
+    void finish() {
+        if (!printed_) return;
+        update(1.0, true);
+        std::fputc('\n', stderr);
+        printed_ = false;
+    }
+
+private:
+    std::string input_;
+    bool shown_;
+    bool printed_ = false;
+    std::chrono::steady_clock::time_point started_, last_{};
+};
+
+// The summary line goes to stdout, or to stderr when stdout carries the output.
+std::FILE* reportStream(const OutputFile& output) { return output.toStandardOutput() ? stderr : stdout; }
+
+int pack(const std::string& input, const std::string& outputPath, bool mask, bool quiet, uint64_t maxMemory) {
     RgbaPicture picture;
     std::string error;
     if (!readPng(input, picture, &error, maxMemory)) return fail(kExitFailure, "cannot read PNG " + input + ": " + error);
+    // Opened before the packing, which may take a while, so that a bad
+    // output path ends the run at once.
+    OutputFile output;
+    if (!output.open(outputPath, error)) return fail(kExitOutputNotWritten, error);
     PackedFile file;
-    const bool packed = mask ? packMask(picture, file, &error) : packColour(picture, file, &error);
+    ProgressLine progress(input, !quiet);
+    const bool packed = mask ? packMask(picture, file, &error)
+                             : packColour(picture, file, &error, [&](double done) { progress.update(done); });
+    progress.finish();
     if (!packed) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
     if (!decodePackedImage(file.view(), decoded)) return fail(kExitFailure, input + ": packed picture does not decode");
     const double quality = psnr(picture, decoded);
 
-    if (!writeFileBytes(output, serialisePackedFile(file), &error)) {
-        return fail(kExitOutputNotWritten, "cannot write " + output + ": " + error);
+    const std::vector<uint8_t> bytes = serialisePackedFile(file);
+    if (!output.write(bytes.data(), bytes.size(), error) || !output.commit(error))
+        return fail(kExitOutputNotWritten, error);
+    if (!quiet) {
+        std::fprintf(reportStream(output), "%s: %d x %d blocks, %s, PSNR %s dB\n", outputPath.c_str(),
+                     file.widthBlocks, file.heightBlocks, mask ? "mask" : "colour", formatPsnr(quality).c_str());
     }
-    std::printf("%s: %d x %d blocks, %s, PSNR %s dB\n", output.c_str(), file.widthBlocks, file.heightBlocks,
-                mask ? "mask" : "colour", formatPsnr(quality).c_str());
     return kExitDone;
 }
 
-int decode(const std::string& input, const std::string& output, uint64_t maxMemory) {
+int decode(const std::string& input, const std::string& outputPath, bool quiet, uint64_t maxMemory) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readFileBytes(input, std::min<uint64_t>(maxPackedFileBytes, maxMemory), bytes, &error))
@@ -93,10 +144,13 @@ int decode(const std::string& input, const std::string& output, uint64_t maxMemo
         rows.push_back(static_cast<uint8_t>(p));
         if (channels == 4) rows.push_back(static_cast<uint8_t>(p >> 24));
     }
-    if (!writePng(output, decoded.width, decoded.height, channels, rows.data(), &error)) {
-        return fail(kExitOutputNotWritten, "cannot write " + output + ": " + error);
-    }
-    std::printf("%s: %d x %d pixels\n", output.c_str(), decoded.width, decoded.height);
+    OutputFile output;
+    if (!output.open(outputPath, error)) return fail(kExitOutputNotWritten, error);
+    if (!writePngStream(output.stream(), decoded.width, decoded.height, channels, rows.data(), &error))
+        return fail(kExitOutputNotWritten, "cannot write '" + outputPath + "': " + error);
+    if (!output.commit(error)) return fail(kExitOutputNotWritten, error);
+    if (!quiet)
+        std::fprintf(reportStream(output), "%s: %d x %d pixels\n", outputPath.c_str(), decoded.width, decoded.height);
     return kExitDone;
 }
 
@@ -113,9 +167,13 @@ int main(int argc, char** argv) {
     if (operands.size() > 1) return usageError(kProgram, "more than one input file ('" + operands[1] + "')");
     if (output.empty()) return usageError(kProgram, "no output file: give -o PATH");
     if (decodeMode && mask) return usageError(kProgram, "--mask applies to packing, not to --decode");
+    std::string fault;
+    if (decodeMode && !checkPngOutputName(output, fault)) return usageError(kProgram, fault);
+    const bool quiet = arguments.has("quiet");
     uint64_t maxMemory = defaultMemoryLimit;
     const std::string maxMemoryText = arguments.value("max-memory");
     if (arguments.has("max-memory") && !parseMemorySize(maxMemoryText, maxMemory))
         return usageError(kProgram, "--max-memory takes a size such as 512M or 2G, not '" + maxMemoryText + "'");
-    return decodeMode ? decode(operands[0], output, maxMemory) : pack(operands[0], output, mask, maxMemory);
+    return decodeMode ? decode(operands[0], output, quiet, maxMemory)
+                      : pack(operands[0], output, mask, quiet, maxMemory);
 }
