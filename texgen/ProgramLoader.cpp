@@ -66,7 +66,7 @@ bool loadProgramText(const std::string& path, ProgramFile& program, std::string*
     return true;
 }
 
-bool loadProgram(const std::string& path, ProgramFile& program, std::string* error) {
+bool loadProgram(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit) {
     bool text = isProgramTextName(path);
     if (!text) {
         // The first bytes tell a text from a program file.
@@ -76,7 +76,7 @@ bool loadProgram(const std::string& path, ProgramFile& program, std::string* err
     }
     if (text) return loadProgramText(path, program, error);
     std::string why;
-    if (readProgramFile(path, program, &why)) return true;
+    if (readProgramFile(path, program, &why, memoryLimit)) return true;
     if (error) *error = path + ": " + why;
     return false;
 }

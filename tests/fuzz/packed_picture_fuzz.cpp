@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzsupport::MemoryFile input("packed");
     std::vector<uint8_t> bytes;
     std::string error;
-    FUZZ_EXPECT(readFileBytes(input.hold(data, size), maxPackedFileBytes, bytes, &error));
+    FUZZ_EXPECT(readFileBytes(input.hold(data, size), maxPackedFileBytes, bytes, &error) == (size <= maxPackedFileBytes));
+    if (size > maxPackedFileBytes) return 0;
     FUZZ_EXPECT(bytes == std::vector<uint8_t>(data, data + size));
     PackedFile file;
     if (!parsePackedFile(bytes, file, &error)) {
