@@ -65,11 +65,15 @@ bool startVisibleVideo() {
     for (const char* driver : candidates) {
         if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::string why = std::string("cannot start video: ") + SDL_GetError();
+            // SDL's own words stay in the line: "cannot connect" alone hid
+            // other reasons (a library that did not load, a refused client).
+            const std::string sdlReason = SDL_GetError();
+            std::string why = "cannot start video: " + sdlReason;
             if (driver && std::strcmp(driver, "x11") == 0)
-                why = std::string("cannot connect to the X display ") + std::getenv("DISPLAY");
+                why = std::string("cannot connect to the X display ") + std::getenv("DISPLAY") + " (" + sdlReason + ")";
             if (driver && std::strcmp(driver, "wayland") == 0)
-                why = std::string("cannot connect to the Wayland display ") + std::getenv("WAYLAND_DISPLAY");
+                why = std::string("cannot connect to the Wayland display ") + std::getenv("WAYLAND_DISPLAY") + " (" +
+                      sdlReason + ")";
             failures += (failures.empty() ? "" : "; ") + why;
             continue;
         }
