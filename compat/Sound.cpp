@@ -7,9 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "compat/SoundStream.h"
-
-struct FSOUND_STREAM : SoundStream {};
+#include "compat/SoundPrivate.h"
 
 namespace {
 
@@ -156,3 +154,11 @@ void soundShutdown() {
     streams.clear();
     FSOUND_SetVolume(0, kInitialVolume);
 }
+
+namespace compat {
+
+SDL_AudioDeviceID soundDevice() { return device.id; }
+
+FSOUND_STREAM* channelStream() { return channel.stream; }
+
+}  // namespace compat
