@@ -17,6 +17,8 @@ enum class ScreenChoice {
 
 struct RunOptions {
     ScreenChoice screen = ScreenChoice::Ask;
+    bool vsync = true;                          // --no-vsync turns it off
+    std::string musicPath = "tundrawaves.mp3";  // --music FILE
 };
 
 // Takes the place of the live window's clock and presentation in a run that

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -23,6 +24,22 @@ namespace {
 
 // The show's length, for the progress line only: the timeline decides the end.
 constexpr int32_t kShowLengthMs = 46000;
+
+// The signal that asked the capture to stop; 0 while none has. The frame
+// loop asks before every frame, so the run ends between frames and the exit
+// code can say which signal it was.
+volatile sig_atomic_t interruptSignal = 0;
+
+extern "C" void recordInterrupt(int signal) { interruptSignal = signal; }
+
+// Installed before SDL starts, which then leaves these signals to us.
+void catchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = recordInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // a write to ffmpeg is not cut short by the signal
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 class ShowCapture : public FrameRecorder {
 public:
@@ -46,7 +63,7 @@ public:
     uint32_t frameTime() const override { return static_cast<uint32_t>(frameTimeMs(frame_, settings_.rate)); }
 
     bool wantsFrame() const override {
-        return failure_.empty() && !windowGone_ && frameTimeMs(frame_, settings_.rate) < settings_.toMs;
+        return interruptSignal == 0 && failure_.empty() && !windowGone_ && frameTimeMs(frame_, settings_.rate) < settings_.toMs;
     }
 
     void frameDrawn(int32_t time) override {
@@ -74,12 +91,22 @@ public:
     int finish(LoopEnd end, std::string& failure) override {
         showProgress(true);
         const bool stoppedByUs = frameTimeMs(frame_, settings_.rate) >= settings_.toMs;
+        if (const int signal = interruptSignal; signal != 0) {
+            sink_->discard();
+            failure = "capture interrupted by signal " + std::to_string(signal) + " (" + strsignal(signal) +
+                      "); nothing written";
+            return exitCodeForSignal(signal);
+        }
         if (failure_.empty() && end == LoopEnd::Quit && !stoppedByUs) {
             sink_->discard();
-            failure = "capture interrupted; nothing written";
-            return kCaptureInterrupted;
+            failure = "capture ended before its last frame; nothing written";
+            return kCaptureCannotRender;
         }
-        if (failure_.empty() && written_ == 0) fail("no frame of the show lies in the range --from .. --to");
+        if (failure_.empty() && written_ == 0) {
+            sink_->discard();
+            failure = "no frame of the show lies in the range --from .. --to";
+            return kCaptureBadRequest;
+        }
         std::string error;
         if (failure_.empty() && !sink_->finish(error)) fail(error);
         if (!failure_.empty()) {
@@ -139,7 +166,7 @@ int runCapture(const CaptureSettings& settings, std::string& failure) {
     if (kind == FramePathKind::Invalid) {
         failure = "bad capture path '" + settings.path +
                   "': only one frame number (%d or %0Nd) may appear; write %% for a percent sign";
-        return kCaptureOutputFailed;
+        return kCaptureBadRequest;
     }
     const std::string target = kind == FramePathKind::Sequence ? framePathFor(pattern, 0) : settings.path;
     if (!checkWritableDirectory(directoryOf(target), failure)) return kCaptureOutputFailed;
@@ -160,7 +187,7 @@ int runCapture(const CaptureSettings& settings, std::string& failure) {
         sink = std::make_unique<VideoEncoder>(
             settings.path, settings.rate, [&capture, &settings](const std::string& wavPath, std::string& error) {
                 SoundtrackRequest request;
-                request.musicPath = "tundrawaves.mp3";
+                request.musicPath = settings.musicPath;
                 request.volumes = capture->volumes();
                 request.firstFrame = capture->firstWritten();
                 request.frameCount = capture->writtenCount();
@@ -168,6 +195,7 @@ int runCapture(const CaptureSettings& settings, std::string& failure) {
                 return writeSoundtrack(request, wavPath, error) == SoundtrackResult::Written;
             });
     }
+    catchInterrupts();
     // Checked before anything is rendered.
     std::string error;
     if (!sink->start(error)) {

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "app/CaptureSettings.h"
+#include "tools/cli/ExitCode.h"
 
-// Exit codes besides 0.
-constexpr int kCaptureCannotRender = 1;   // no GL window or scene
-constexpr int kCaptureOutputFailed = 2;   // bad path, no ffmpeg, a failed write, no frame in range
-constexpr int kCaptureInterrupted = 3;    // a signal ended it; nothing written
+// Exit codes besides 0, from the programs' shared table.
+constexpr int kCaptureCannotRender = kExitFailure;          // no GL window or scene
+constexpr int kCaptureBadRequest = kExitUsage;              // a bad frame-number path, no frame in range
+constexpr int kCaptureOutputFailed = kExitOutputNotWritten; // unwritable path, no ffmpeg, a failed write
+// SIGINT, SIGTERM or SIGHUP ends a capture with exitCodeForSignal(signal),
+// nothing written.
 
 // Checks the output before anything is rendered, renders, and completes the
 // output. On failure `failure` holds one line and nothing is left under the

@@ -11,4 +11,5 @@ struct CaptureSettings {
     // Frames with fromMs <= t < toMs are written; the show is simulated from 0.
     int32_t fromMs = 0;
     int32_t toMs = INT32_MAX;
+    std::string musicPath = "tundrawaves.mp3";  // --music FILE
 };

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/CaptureSettings.h"
+#include "tools/cli/Option.h"
 
 struct CommandLine {
     RunOptions run;
@@ -16,5 +17,5 @@ struct CommandLine {
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
-extern const char* const kUsage;     // one line
-extern const char* const kHelpText;  // --help, several lines
+// velta's option table, usage lines and description: what --help shows.
+extern const ProgramInfo kVeltaProgram;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "tools/cli/HelpText.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ TEST(CommandLine, OptionsTable) {
         {{"-x"}, ScreenChoice::Ask, false, false, true},
         {{"windowed"}, ScreenChoice::Ask, false, false, true},
         {{""}, ScreenChoice::Ask, false, false, true},
+        {{"--", "--windowed"}, ScreenChoice::Ask, false, false, true},  // after --, no option
+        {{"--windowed=yes"}, ScreenChoice::Ask, false, false, true},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -68,6 +71,9 @@ TEST(CommandLine, CaptureOptionsTable) {
         {{"--capture", "f/%05d.png", "--fps", "2"}, false, "f/%05d.png", 2, 1, 0, INT32_MAX},
         {{"--fps", "60000/1001", "--capture", "a.mkv"}, false, "a.mkv", 60000, 1001, 0, INT32_MAX},
         {{"--capture", "a.mp4", "--from", "3000", "--to", "3001"}, false, "a.mp4", 60, 1, 3000, 3001},
+        {{"--capture=b.mkv", "--fps=25", "--to=40"}, false, "b.mkv", 25, 1, 0, 40},
+        {{"--capture", "a.mp4", "--fps", "30", "--fps", "60"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--no-vsync"}, true, nullptr, 0, 0, 0, 0},
         {{"--capture", "a.mp4", "--to", "0"}, true, nullptr, 0, 0, 0, 0},  // an empty range
         {{"--capture", "a.mp4", "--from", "5", "--to", "5"}, true, nullptr, 0, 0, 0, 0},
         {{"--capture", "a.mp4", "--from", "-1"}, true, nullptr, 0, 0, 0, 0},
@@ -103,12 +109,37 @@ TEST(CommandLine, NoOptionsMeansNoCapture) {
     EXPECT_FALSE(parseCommandLine(2, argv).capture);
 }
 
-TEST(CommandLine, HelpListsEveryOption) {
-    for (const char* option : {"--windowed", "--fullscreen", "--help", "--version", "--capture", "--fps", "--from",
-                               "--to"}) {
-        EXPECT_NE(std::string(kHelpText).find(option), std::string::npos) << option;
-        EXPECT_NE(std::string(kUsage).find(option), std::string::npos) << option;
+TEST(CommandLine, VsyncAndMusic) {
+    struct Case {
+        std::vector<const char*> args;
+        bool vsync;
+        const char* music;
+    };
+    const Case cases[] = {
+        {{}, true, "tundrawaves.mp3"},
+        {{"--no-vsync"}, false, "tundrawaves.mp3"},
+        {{"--music", "/opt/show/song.mp3", "--windowed"}, true, "/opt/show/song.mp3"},
+        {{"--music=a b.mp3", "--no-vsync"}, false, "a b.mp3"},
+        {{"--capture", "x.mp4", "--music", "m.mp3"}, true, "m.mp3"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        const CommandLine parsed = parseArgs(c.args, shown);
+        ASSERT_EQ(parsed.error, "") << shown;
+        EXPECT_EQ(parsed.run.vsync, c.vsync) << shown;
+        // One option sets the music of the show and of its capture.
+        EXPECT_EQ(parsed.run.musicPath, c.music) << shown;
+        EXPECT_EQ(parsed.captureSettings.musicPath, c.music) << shown;
     }
+    std::string shown;
+    EXPECT_NE(parseArgs({"--music"}, shown).error.find("'--music' needs a value"), std::string::npos);
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+    const std::string help = helpText(kVeltaProgram);
+    for (const char* option : {"--windowed", "--fullscreen", "--no-vsync", "--music FILE", "--help", "--version",
+                               "--capture PATH", "--fps RATE", "--from MS", "--to MS"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 }  // namespace

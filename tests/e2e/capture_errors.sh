@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Capture errors: one line on stderr, exit code 2 (3 when interrupted), and
-# nothing under the final name, no temporaries.
+# Capture errors: one line on stderr, exit code 2 for a bad request, 3 when
+# the output cannot be written, 128 + the signal when interrupted; nothing
+# under the final name, no temporaries.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
@@ -23,16 +24,16 @@ expect_error 2 "'x'" --capture a.mp4 --from x
 expect_error 2 "below --to" --capture a.mp4 --from 2000 --to 1000
 expect_error 2 "unknown option" --capture a.mp4 --speed 2
 expect_error 2 "frame number" --capture 'f%s-%04d.png'
-expect_error 2 "No such file" --capture missing/dir/a.mp4
-expect_error 2 "No such file" --capture 'missing/%04d.png'
-touch "$work/plain" && expect_error 2 "not a directory" --capture "$work/plain/a.mp4"
-mkdir "$work/taken.mp4" && expect_error 2 "is a directory" --capture "$work/taken.mp4"
+expect_error 3 "No such file" --capture missing/dir/a.mp4
+expect_error 3 "No such file" --capture 'missing/%04d.png'
+touch "$work/plain" && expect_error 3 "not a directory" --capture "$work/plain/a.mp4"
+mkdir "$work/taken.mp4" && expect_error 3 "is a directory" --capture "$work/taken.mp4"
 # No ffmpeg anywhere on PATH: checked before anything is rendered.
 mkdir "$work/bin"
 without_ffmpeg() { env PATH="$work/bin" "$VELTA_REAL" "$@"; }
 VELTA_REAL=$VELTA
 VELTA=without_ffmpeg
-expect_error 2 "ffmpeg" --capture a.mp4
+expect_error 3 "ffmpeg" --capture a.mp4
 VELTA=$VELTA_REAL
 # A PNG capture needs no ffmpeg.
 env PATH="$work/bin" "$VELTA" --capture 'f%04d.png' --fps 1 --to 1 2>"$work/err" ||
@@ -42,7 +43,7 @@ rm f0000.png
 # A range past the end of the show holds no frame.
 expect_error 2 "no frame" --capture 'f%04d.png' --fps 1 --from 46000 --to 50000
 # ffmpeg refuses the container: its reason, and nothing left.
-expect_error 2 "ffmpeg" --capture a.nosuchformat --fps 1 --to 1000
+expect_error 3 "ffmpeg" --capture a.nosuchformat --fps 1 --to 1000
 
 # Interrupted by a signal: nothing under the final name, no temporaries.
 (exec "$VELTA" --capture long.mp4 --fps 60 >"$work/out" 2>"$work/err") &
@@ -59,7 +60,7 @@ kill -TERM "$velta_pid"
 wait "$velta_pid"
 code=$?
 velta_pid=""
-[ "$code" -eq 3 ] || fail "interrupted capture: exit code $code: $(cat "$work/err")"
-grep -q "interrupted" "$work/err" || fail "interrupted capture: $(cat "$work/err")"
+[ "$code" -eq 143 ] || fail "interrupted capture: exit code $code: $(cat "$work/err")"
+grep -q "interrupted by signal 15" "$work/err" || fail "interrupted capture: $(cat "$work/err")"
 [ -z "$(ls -A)" ] || fail "interrupted capture left: $(ls -A)"
 echo "ok"

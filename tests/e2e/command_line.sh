@@ -7,7 +7,7 @@ trap 'rm -rf "$work"' EXIT
 
 "$VELTA" --help >"$work/out" 2>"$work/err"; code=$?
 [ "$code" -eq 0 ] || fail "--help exit code $code"
-for option in --windowed --fullscreen --help --version; do
+for option in --windowed --fullscreen --no-vsync --music --capture --help --version "Exit codes:"; do
   grep -q -- "$option" "$work/out" || fail "--help does not list $option"
 done
 [ ! -s "$work/err" ] || fail "--help wrote to stderr"
@@ -21,7 +21,7 @@ cmp -s "$work/out" "$work/out2" || fail "-h differs from --help"
 "$VELTA" --frobnicate >"$work/out" 2>"$work/err"; code=$?
 [ "$code" -eq 2 ] || fail "bad option exit code $code"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "bad option: expected one line on stderr, got: $(cat "$work/err")"
-grep -q "usage: velta" "$work/err" || fail "bad option: no usage line: $(cat "$work/err")"
+grep -q "see 'velta --help'" "$work/err" || fail "bad option: no pointer to --help: $(cat "$work/err")"
 grep -q -- "--frobnicate" "$work/err" || fail "bad option not named: $(cat "$work/err")"
 [ ! -s "$work/out" ] || fail "bad option wrote to stdout"
 

@@ -152,9 +152,11 @@ TEST_F(TexgenTool, BadUsageExitsTwoWithOneLine) {
         {"", "give either a program file or --builtin"},
         {"-o x.png", "give either a program file or --builtin"},
         {"--builtin vote", "nothing to do"},
-        {"--builtin hate -o x.png", "unknown built-in program hate"},
-        {"--builtin vote --frobnicate -o x.png", "unknown option --frobnicate"},
-        {"--builtin vote -o", "option -o needs a value"},
+        {"--builtin hate -o x.png", "unknown built-in program 'hate'"},
+        {"--builtin vote --frobnicate -o x.png", "unknown option '--frobnicate'; see 'velta-texgen --help'"},
+        {"--builtin vote -o", "option '-o' needs a value"},
+        {"--builtin vote --output", "option '--output' needs a value"},
+        {"--builtin vote -o x.png --output=y.png", "given twice"},
         {"a.vtpg b.vtpg -o x.png", "more than one program file"},
         {"a.vtpg --builtin vote -o x.png", "give either a program file or --builtin"},
         {"--builtin vote --disasm=yes", "takes no value"},
@@ -168,7 +170,7 @@ TEST_F(TexgenTool, BadUsageExitsTwoWithOneLine) {
     }
 }
 
-TEST_F(TexgenTool, UnreadableOrMalformedProgramExitsTwoAndWritesNothing) {
+TEST_F(TexgenTool, UnreadableOrMalformedProgramExitsOneAndWritesNothing) {
     writeBytes("short.vtpg", {'V', 'T', 'P', 'G', 1, 0});
     writeBytes("magic.vtpg", std::vector<uint8_t>(40, 0));
     std::vector<uint8_t> bad = encodeProgramFile(voteProgram);
@@ -191,7 +193,7 @@ TEST_F(TexgenTool, UnreadableOrMalformedProgramExitsTwoAndWritesNothing) {
     };
     for (const UsageCase& c : cases) {
         const Result r = run(std::string(c.arguments) + " -o out.png --layers out.raw");
-        EXPECT_EQ(r.exitCode, 2) << c.arguments;
+        EXPECT_EQ(r.exitCode, 1) << c.arguments;
         expectOneErrorLine(r, c.words);
         EXPECT_FALSE(fs::exists(path("out.png")));
         EXPECT_FALSE(fs::exists(path("out.raw")));
@@ -199,7 +201,7 @@ TEST_F(TexgenTool, UnreadableOrMalformedProgramExitsTwoAndWritesNothing) {
     // A starting-values file of the wrong size.
     writeBytes("small.raw", std::vector<uint8_t>(100, 0));
     const Result r = run("--builtin vote --init small.raw -o out.png");
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.exitCode, 1);
     expectOneErrorLine(r, "small.raw: layer file has 100 bytes, expected 786432");
     EXPECT_FALSE(fs::exists(path("out.png")));
 }
@@ -214,13 +216,13 @@ TEST_F(TexgenTool, HelpAndVersion) {
     Result r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"--builtin vote|love|credits", "-o, --output FILE.png", "--layers FILE", "--init FILE",
-                               "--disasm", "--time", "-h, --help / --version"})
+                               "--disasm", "--time", "-h, --help", "--version", "Exit codes:"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     r = run("-h");
     EXPECT_EQ(r.exitCode, 0);
     r = run("--version");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out.rfind("velta-texgen ", 0), 0u);
+    EXPECT_EQ(r.out, "velta-texgen 0.1.0\n");
 }
 
 }  // namespace

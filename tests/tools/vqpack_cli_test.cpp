@@ -125,16 +125,19 @@ TEST_F(VqpackTool, BadInputFailsWithOneLineAndWritesNothing) {
     };
     const std::string out = (dir_ / "result").string();
     const std::vector<Case> cases = {
-        {"width not a multiple of 2", {(dir_ / "odd.png").string(), "-o", out}, 2},
-        {"mask sides not a multiple of 4", {"--mask", (dir_ / "six.png").string(), "-o", out}, 2},
-        {"missing input", {(dir_ / "absent.png").string(), "-o", out}, 2},
-        {"not a PNG", {(dir_ / "text.png").string(), "-o", out}, 2},
-        {"decode of a file that is not packed", {"--decode", (dir_ / "junk.vq").string(), "-o", out}, 2},
-        {"decode of a truncated file", {"--decode", (dir_ / "short.vq").string(), "-o", out}, 2},
-        {"decode of a missing file", {"--decode", (dir_ / "absent.vq").string(), "-o", out}, 2},
-        {"no output named", {(dir_ / "ok.png").string()}, 1},
-        {"no input named", {"-o", out}, 1},
-        {"unknown option", {"--fast", (dir_ / "ok.png").string(), "-o", out}, 1},
+        {"width not a multiple of 2", {(dir_ / "odd.png").string(), "-o", out}, 1},
+        {"mask sides not a multiple of 4", {"--mask", (dir_ / "six.png").string(), "-o", out}, 1},
+        {"missing input", {(dir_ / "absent.png").string(), "-o", out}, 1},
+        {"not a PNG", {(dir_ / "text.png").string(), "-o", out}, 1},
+        {"decode of a file that is not packed", {"--decode", (dir_ / "junk.vq").string(), "-o", out}, 1},
+        {"decode of a truncated file", {"--decode", (dir_ / "short.vq").string(), "-o", out}, 1},
+        {"decode of a missing file", {"--decode", (dir_ / "absent.vq").string(), "-o", out}, 1},
+        {"no output named", {(dir_ / "ok.png").string()}, 2},
+        {"no input named", {"-o", out}, 2},
+        {"unknown option", {"--fast", (dir_ / "ok.png").string(), "-o", out}, 2},
+        {"two inputs", {(dir_ / "ok.png").string(), (dir_ / "six.png").string(), "-o", out}, 2},
+        {"-o twice", {(dir_ / "ok.png").string(), "-o", out, "-o", out}, 2},
+        {"--mask with --decode", {"--decode", "--mask", (dir_ / "ok.vq").string(), "-o", out}, 2},
         {"output directory missing", {(dir_ / "ok.png").string(), "-o", (dir_ / "no" / "such.vq").string()}, 3},
     };
     for (const Case& c : cases) {
@@ -154,6 +157,15 @@ TEST_F(VqpackTool, HelpDescribesUsage) {
     EXPECT_NE(run.out.find("usage: velta-vqpack"), std::string::npos);
     EXPECT_NE(run.out.find("--decode"), std::string::npos);
     EXPECT_TRUE(run.err.empty());
+}
+
+TEST_F(VqpackTool, LongAndShortOptionFormsAgree) {
+    writeTestPng(dir_ / "in.png", 8, 8, false);
+    ASSERT_EQ(runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "a.vq").string()}).exitCode, 0);
+    ASSERT_EQ(runTool(dir_, {"--output=" + (dir_ / "b.vq").string(), (dir_ / "in.png").string()}).exitCode, 0);
+    ASSERT_EQ(runTool(dir_, {"-o" + (dir_ / "c.vq").string(), "--", (dir_ / "in.png").string()}).exitCode, 0);
+    EXPECT_EQ(slurp(dir_ / "a.vq"), slurp(dir_ / "b.vq"));
+    EXPECT_EQ(slurp(dir_ / "a.vq"), slurp(dir_ / "c.vq"));
 }
 
 }  // namespace

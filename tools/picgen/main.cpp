@@ -1,15 +1,23 @@
 // velta-picgen: draws the show's four built-in pictures as PNG files, the
 // sources that velta-vqpack packs into the program.
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 
+#include "tools/cli/Startup.h"
 #include "tools/picgen/Canvas.h"
 #include "tools/picgen/Pictures.h"
 
 namespace {
 
-enum ExitCode { kOk = 0, kUsage = 1, kWriteFailed = 3 };
+const ProgramInfo kProgram = {
+    "velta-picgen",
+    "OUTPUT_DIR",
+    "Draws packedImage0.png to packedImage3.png, the sources of the show's\n"
+    "built-in pictures, into OUTPUT_DIR (which must exist), and prints each\n"
+    "file's name. assets/remake packs them with velta-vqpack.",
+    {},
+};
 
 struct Picture {
     const char* name;
@@ -27,28 +35,18 @@ const Picture kPictures[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::puts("usage: velta-picgen OUTPUT_DIR\n"
-                  "Draws packedImage0.png to packedImage3.png, the sources of the\n"
-                  "show's built-in pictures, into OUTPUT_DIR (which must exist).\n"
-                  "Exit codes: 0 done, 1 bad arguments, 3 a file could not be written.");
-        return kOk;
-    }
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "velta-picgen: give one output directory (see --help)\n");
-        return kUsage;
-    }
-    const std::string dir = argv[1];
+    Arguments arguments;
+    if (const std::optional<int> done = startProgram(kProgram, argc, argv, arguments)) return *done;
+    if (arguments.operands().size() != 1) return usageError(kProgram, "give one output directory");
+    const std::string dir = arguments.operands()[0];
     for (const Picture& picture : kPictures) {
         Canvas canvas(picture.size, picture.size);
         picture.paint(canvas);
         const std::string path = dir + "/" + picture.name + ".png";
         std::string error;
-        if (!canvas.writePng(path, &error)) {
-            std::fprintf(stderr, "velta-picgen: cannot write %s: %s\n", path.c_str(), error.c_str());
-            return kWriteFailed;
-        }
+        if (!canvas.writePng(path, &error))
+            return reportFailure(kProgram, kExitOutputNotWritten, "cannot write " + path + ": " + error);
         std::printf("%s\n", path.c_str());
     }
-    return kOk;
+    return kExitDone;
 }

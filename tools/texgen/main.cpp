@@ -1,9 +1,8 @@
 // velta-texgen: runs a texture program and writes its picture and layers.
-// Exit codes: 0 done; 2 bad usage, unreadable input or malformed program
-// (nothing written); 3 an output file could not be written.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,24 +14,32 @@
 #include "texgen/ProgramFile.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
+#include "tools/cli/Startup.h"
 #include "tools/pngio/PngFile.h"
 
 namespace {
 
-constexpr int exitUsage = 2;
-constexpr int exitOutput = 3;
+const Option kOptions[] = {
+    {"builtin", 0, "NAME", "run a program built into the show: vote, love or credits"},
+    {"output", 'o', "FILE.png", "write the packed picture as PNG (RGB; RGBA when the program has an alpha "
+                                "layer)"},
+    {"layers", 0, "FILE", "write every layer after the run, raw float32"},
+    {"init", 0, "FILE", "starting values of every layer, same format; its size must match"},
+    {"disasm", 0, nullptr, "list the instructions: byte offset, operation name, decoded operands"},
+    {"time", 0, nullptr, "run the program timing each instruction, one line each"},
+};
 
-const char* const usageText =
-    "usage: velta-texgen (PROGRAM_FILE | --builtin vote|love|credits) [options]\n"
-    "  -o, --output FILE.png   the packed picture (RGB; RGBA when the program has an alpha layer)\n"
-    "  --layers FILE           every layer after the run, raw float32\n"
-    "  --init FILE             starting values of every layer, same format; its size must match\n"
-    "  --disasm                one line per instruction: byte offset, operation name, decoded operands\n"
-    "  --time                  the time each instruction took\n"
-    "  -h, --help / --version\n"
-    "Program file: \"VTPG\", eight little-endian int32 (width, height, layerCount, redLayer,\n"
-    "greenLayer, blueLayer, alphaLayer, opCount), then the instruction stream.\n"
-    "Layer file: layerCount x height x width float32, layer 0 first, row 0 first.\n";
+const ProgramInfo kProgram = {
+    "velta-texgen",
+    "(PROGRAM_FILE | --builtin vote|love|credits) [options]",
+    "Runs a texture program, one built into the show or one from a file, and\n"
+    "writes its picture and layers.",
+    kOptions,
+    "Program file: \"VTPG\", eight little-endian int32 (width, height, layerCount,\n"
+    "redLayer, greenLayer, blueLayer, alphaLayer, opCount), then the instruction\n"
+    "stream. Layer file: layerCount x height x width float32, layer 0 first, row 0\n"
+    "first.",
+};
 
 struct Options {
     std::string programPath;
@@ -42,64 +49,26 @@ struct Options {
     std::string init;
     bool disasm = false;
     bool time = false;
-    bool help = false;
-    bool version = false;
 };
 
-int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "velta-texgen: %s\n", message.c_str());
-    return code;
-}
+int fail(int code, const std::string& message) { return reportFailure(kProgram, code, message); }
 
 // Empty on success, else the usage fault.
-std::string parseArguments(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            const size_t equals = arg.find('=');
-            if (equals != std::string::npos) {
-                value = arg.substr(equals + 1);
-                arg = arg.substr(0, equals);
-                hasInlineValue = true;
-            }
-        }
-        auto takeValue = [&](std::string& target) -> std::string {
-            if (!hasInlineValue) {
-                if (i + 1 >= argc) return "option " + arg + " needs a value";
-                value = argv[++i];
-            }
-            if (value.empty()) return "option " + arg + " needs a value";
-            if (!target.empty()) return "option " + arg + " given twice";
-            target = value;
-            return "";
-        };
-        auto noValue = [&](bool& flag) -> std::string {
-            if (hasInlineValue) return "option " + arg + " takes no value";
-            flag = true;
-            return "";
-        };
-        std::string fault;
-        if (arg == "-o" || arg == "--output") fault = takeValue(options.output);
-        else if (arg == "--builtin") fault = takeValue(options.builtin);
-        else if (arg == "--layers") fault = takeValue(options.layers);
-        else if (arg == "--init") fault = takeValue(options.init);
-        else if (arg == "--disasm") fault = noValue(options.disasm);
-        else if (arg == "--time") fault = noValue(options.time);
-        else if (arg == "-h" || arg == "--help") fault = noValue(options.help);
-        else if (arg == "--version") fault = noValue(options.version);
-        else if (arg.size() > 1 && arg[0] == '-') fault = "unknown option " + arg;
-        else if (!options.programPath.empty()) fault = "more than one program file (" + arg + ")";
-        else options.programPath = arg;
-        if (!fault.empty()) return fault;
-    }
-    if (options.help || options.version) return "";
+std::string readOptions(const Arguments& arguments, Options& options) {
+    options.builtin = arguments.value("builtin");
+    options.output = arguments.value("output");
+    options.layers = arguments.value("layers");
+    options.init = arguments.value("init");
+    options.disasm = arguments.has("disasm");
+    options.time = arguments.has("time");
+    const std::vector<std::string>& operands = arguments.operands();
+    if (operands.size() > 1) return "more than one program file ('" + operands[1] + "')";
+    if (!operands.empty()) options.programPath = operands[0];
     if (options.programPath.empty() == options.builtin.empty())
         return "give either a program file or --builtin vote|love|credits";
     if (!options.builtin.empty() && options.builtin != "vote" && options.builtin != "love" &&
         options.builtin != "credits")
-        return "unknown built-in program " + options.builtin + " (vote, love or credits)";
+        return "unknown built-in program '" + options.builtin + "' (vote, love or credits)";
     if (options.output.empty() && options.layers.empty() && !options.disasm && !options.time)
         return "nothing to do: give -o, --layers, --disasm or --time";
     if (!options.init.empty() && options.output.empty() && options.layers.empty() && !options.time)
@@ -146,18 +115,11 @@ void runTimed(const TextureProgram& program, GenLayerPool& pool) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Arguments arguments;
+    if (const std::optional<int> done = startProgram(kProgram, argc, argv, arguments)) return *done;
     Options options;
-    const std::string usageFault = parseArguments(argc, argv, options);
-    if (!usageFault.empty()) return fail(exitUsage, usageFault + " (see --help)");
-    if (options.help) {
-        std::fputs(usageText, stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("velta-texgen %s\n", VELTA_VERSION);
-        return 0;
-    }
-
+    const std::string usageFault = readOptions(arguments, options);
+    if (!usageFault.empty()) return usageError(kProgram, usageFault);
     ProgramFile file;
     TextureProgram program;
     std::string source;
@@ -167,11 +129,11 @@ int main(int argc, char** argv) {
     } else {
         source = options.programPath;
         std::string error;
-        if (!readProgramFile(options.programPath, file, &error)) return fail(exitUsage, source + ": " + error);
+        if (!readProgramFile(options.programPath, file, &error)) return fail(kExitFailure, source + ": " + error);
         program = file.program();
     }
     const ProgramCheck check = validateProgram(program);
-    if (!check.ok()) return fail(exitUsage, source + ": malformed program: " + describeFault(check, program));
+    if (!check.ok()) return fail(kExitFailure, source + ": malformed program: " + describeFault(check, program));
 
     if (options.disasm)
         for (const std::string& line : disassemble(program)) std::printf("%s\n", line.c_str());
@@ -183,7 +145,7 @@ int main(int argc, char** argv) {
     if (!options.init.empty()) {
         std::string error;
         if (!readLayerFile(options.init, pool, program.layerCount, &error))
-            return fail(exitUsage, options.init + ": " + error);
+            return fail(kExitFailure, options.init + ": " + error);
     }
     if (options.time) {
         runTimed(program, pool);
@@ -195,12 +157,12 @@ int main(int argc, char** argv) {
         std::string error;
         runner.pack(program);
         if (!writePicture(options.output, *runner.image, program.alphaLayer != -1, &error))
-            return fail(exitOutput, options.output + ": " + error);
+            return fail(kExitOutputNotWritten, options.output + ": " + error);
     }
     if (!options.layers.empty()) {
         std::string error;
         if (!writeLayerFile(options.layers, pool, program.layerCount, &error))
-            return fail(exitOutput, options.layers + ": " + error);
+            return fail(kExitOutputNotWritten, options.layers + ": " + error);
     }
     return 0;
 }

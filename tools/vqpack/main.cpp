@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
+#include "tools/cli/Startup.h"
 #include "tools/pngio/PngFile.h"
 #include "tools/vqpack/ColourPacker.h"
 #include "tools/vqpack/FileBytes.h"
@@ -17,30 +19,26 @@
 
 namespace {
 
-enum ExitCode { kOk = 0, kUsage = 1, kBadInput = 2, kWriteFailed = 3 };
+const Option kOptions[] = {
+    {"output", 'o', "PATH", "the output file (required)"},
+    {"mask", 0, nullptr, "pack in mask mode 0: 4x4 two-level blocks, sides a multiple of 4 (default: colour "
+                         "mode 1, 2x2 RGB blocks, sides a multiple of 2)"},
+    {"decode", 0, nullptr, "decode a VQPK file to PNG instead of packing"},
+};
 
-const char kUsageText[] =
-    "usage: velta-vqpack [--mask] INPUT.png -o OUTPUT.vq\n"
-    "       velta-vqpack --decode INPUT.vq -o OUTPUT.png\n"
-    "\n"
-    "Packs a PNG picture into a VQPK file: the magic \"VQPK\", int32 width and\n"
-    "height in blocks and mode, a 256-entry codebook and one index byte per\n"
-    "block, blocks taken column by column. Prints the PSNR of the packed\n"
-    "picture against the input.\n"
-    "\n"
-    "  (default)  colour mode 1: 2x2 RGB blocks, sides a multiple of 2\n"
-    "  --mask     mask mode 0: 4x4 two-level blocks, sides a multiple of 4\n"
-    "  --decode   decode a VQPK file to PNG\n"
-    "  -o PATH    output file (required)\n"
-    "  --help     this text\n"
-    "\n"
-    "Exit codes: 0 done, 1 bad arguments, 2 bad or unreadable input,\n"
-    "3 output could not be written.\n";
+const ProgramInfo kProgram = {
+    "velta-vqpack",
+    "[--mask] INPUT.png -o OUTPUT.vq\n--decode INPUT.vq -o OUTPUT.png",
+    "Packs a PNG picture into a VQPK file, the form of the show's built-in\n"
+    "pictures, and prints the PSNR of the packed picture against the input; or\n"
+    "decodes a VQPK file back to PNG with the show's own decoder.",
+    kOptions,
+    "VQPK file: the magic \"VQPK\", int32 width and height in blocks and mode, a\n"
+    "256-entry codebook and one index byte per block, blocks taken column by\n"
+    "column.",
+};
 
-int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "velta-vqpack: %s\n", message.c_str());
-    return code;
-}
+int fail(int code, const std::string& message) { return reportFailure(kProgram, code, message); }
 
 std::string formatPsnr(double value) {
     if (std::isinf(value)) return "inf";
@@ -52,29 +50,29 @@ std::string formatPsnr(double value) {
 int pack(const std::string& input, const std::string& output, bool mask) {
     RgbaPicture picture;
     std::string error;
-    if (!readPng(input, picture, &error)) return fail(kBadInput, "cannot read PNG " + input + ": " + error);
+    if (!readPng(input, picture, &error)) return fail(kExitFailure, "cannot read PNG " + input + ": " + error);
     PackedFile file;
     const bool packed = mask ? packMask(picture, file, &error) : packColour(picture, file, &error);
-    if (!packed) return fail(kBadInput, input + ": " + error);
+    if (!packed) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
     decodePackedImage(file.view(), decoded);
     const double quality = psnr(picture, decoded);
 
     if (!writeFileBytes(output, serialisePackedFile(file), &error)) {
-        return fail(kWriteFailed, "cannot write " + output + ": " + error);
+        return fail(kExitOutputNotWritten, "cannot write " + output + ": " + error);
     }
     std::printf("%s: %d x %d blocks, %s, PSNR %s dB\n", output.c_str(), file.widthBlocks, file.heightBlocks,
                 mask ? "mask" : "colour", formatPsnr(quality).c_str());
-    return kOk;
+    return kExitDone;
 }
 
 int decode(const std::string& input, const std::string& output) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readFileBytes(input, bytes, &error)) return fail(kBadInput, "cannot read " + input + ": " + error);
+    if (!readFileBytes(input, bytes, &error)) return fail(kExitFailure, "cannot read " + input + ": " + error);
     PackedFile file;
-    if (!parsePackedFile(bytes, file, &error)) return fail(kBadInput, input + ": " + error);
+    if (!parsePackedFile(bytes, file, &error)) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
     decodePackedImage(file.view(), decoded);
@@ -91,41 +89,24 @@ int decode(const std::string& input, const std::string& output) {
         if (channels == 4) rows.push_back(static_cast<uint8_t>(p >> 24));
     }
     if (!writePng(output, decoded.width, decoded.height, channels, rows.data(), &error)) {
-        return fail(kWriteFailed, "cannot write " + output + ": " + error);
+        return fail(kExitOutputNotWritten, "cannot write " + output + ": " + error);
     }
     std::printf("%s: %d x %d pixels\n", output.c_str(), decoded.width, decoded.height);
-    return kOk;
+    return kExitDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool decodeMode = false;
-    bool mask = false;
-    std::string input;
-    std::string output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsageText, stdout);
-            return kOk;
-        } else if (arg == "--decode") {
-            decodeMode = true;
-        } else if (arg == "--mask") {
-            mask = true;
-        } else if (arg == "-o") {
-            if (i + 1 >= argc) return fail(kUsage, "-o needs a file name (see --help)");
-            output = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return fail(kUsage, "unknown option " + arg + " (see --help)");
-        } else if (input.empty()) {
-            input = arg;
-        } else {
-            return fail(kUsage, "more than one input file (see --help)");
-        }
-    }
-    if (input.empty()) return fail(kUsage, "no input file (see --help)");
-    if (output.empty()) return fail(kUsage, "no output file, give -o PATH (see --help)");
-    if (decodeMode && mask) return fail(kUsage, "--mask applies to packing, not to --decode");
-    return decodeMode ? decode(input, output) : pack(input, output, mask);
+    Arguments arguments;
+    if (const std::optional<int> done = startProgram(kProgram, argc, argv, arguments)) return *done;
+    const bool decodeMode = arguments.has("decode");
+    const bool mask = arguments.has("mask");
+    const std::string output = arguments.value("output");
+    const std::vector<std::string>& operands = arguments.operands();
+    if (operands.empty()) return usageError(kProgram, "no input file");
+    if (operands.size() > 1) return usageError(kProgram, "more than one input file ('" + operands[1] + "')");
+    if (output.empty()) return usageError(kProgram, "no output file: give -o PATH");
+    if (decodeMode && mask) return usageError(kProgram, "--mask applies to packing, not to --decode");
+    return decodeMode ? decode(operands[0], output) : pack(operands[0], output, mask);
 }

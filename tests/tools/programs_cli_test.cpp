@@ -1,0 +1,106 @@
+// The four programs as one family: the same --help, --version and usage
+// errors, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TestPaths.h"
+#include "tools/cli/ExitCode.h"
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Programs : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        dir_ = makeTempDir(std::string("programs_cli_") + GetParam());
+        ASSERT_TRUE(std::ifstream(binaryDir() + "/" + GetParam()).good()) << GetParam() << " is not built";
+    }
+
+    ProgramRun run(const std::string& arguments) {
+        const std::string command = "cd '" + dir_ + "' && '" + binaryDir() + "/" + GetParam() + "' " + arguments +
+                                    " >out.txt 2>err.txt </dev/null";
+        const int status = std::system(command.c_str());
+        ProgramRun result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readText(dir_ + "/out.txt");
+        result.err = readText(dir_ + "/err.txt");
+        return result;
+    }
+
+    std::string dir_;
+};
+
+TEST_P(Programs, HelpGoesToStdoutWithTheUsageAndTheExitCodes) {
+    for (const char* option : {"--help", "-h"}) {
+        const ProgramRun r = run(option);
+        EXPECT_EQ(r.exitCode, 0) << option;
+        EXPECT_EQ(r.err, "") << option;
+        EXPECT_EQ(r.out.rfind(std::string("usage: ") + GetParam() + " ", 0), 0u) << r.out;
+        for (const char* listed : {"-h, --help", "--version", "Exit codes:"})
+            EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
+        for (const ExitCodeRow& row : exitCodeTable())
+            EXPECT_NE(r.out.find(std::string(row.code) + " "), std::string::npos) << row.code;
+    }
+}
+
+TEST_P(Programs, VersionPrintsNameAndVersion) {
+    const ProgramRun r = run("--version");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, std::string(GetParam()) + " 0.1.0\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_P(Programs, ABadOptionIsNamedInOneLineWithExitTwo) {
+    struct Case {
+        const char* arguments;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"--bogus", "unknown option '--bogus'"},
+        {"--bogus=3", "unknown option '--bogus'"},
+        {"-Z", "unknown option '-Z'"},
+        {"--version=2", "option '--version' takes no value"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, kExitUsage) << c.arguments;
+        EXPECT_EQ(r.out, "") << c.arguments;
+        EXPECT_EQ(r.err, std::string(GetParam()) + ": " + c.named + "; see '" + GetParam() + " --help'\n");
+    }
+}
+
+TEST_P(Programs, AfterTwoDashesHelpIsNoOption) {
+    // "--help" is an operand now: each program refuses it as such (a file,
+    // a directory or an argument it does not take), never prints the help.
+    const ProgramRun r = run("-- --help");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.out.find("usage:"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Programs, testing::Values("velta", "velta-texgen", "velta-vqpack", "velta-picgen"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+}  // namespace
