@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Demo.h"
+#include "app/LiveTransport.h"
 #include "app/PumpMessage.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
@@ -13,14 +14,16 @@ bool askFullScreen() {
     return MessageBoxA(nullptr, "pleasure all over the place?", "Dialog::Query(FULLSCREEN)", MB_YESNO) == IDYES;
 }
 
-void startMusic() {
+FSOUND_STREAM* startMusic() {
     FSOUND_Init(44100, 1, 0);
     FSOUND_STREAM* stream = FSOUND_Stream_Open("tundrawaves.mp3", 0, 0, 0);
     if (stream) FSOUND_Stream_Play(0, stream);
+    return stream;
 }
 
 // Start-up, frame loop and shut-down; `recorder` null for the live show.
-int run(ScreenChoice screen, FrameRecorder* recorder, std::string& failure) {
+int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure) {
+    const ScreenChoice screen = options.screen;
     if (recorder) compatRenderOffscreen();  // before the first window exists
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
@@ -35,7 +38,7 @@ int run(ScreenChoice screen, FrameRecorder* recorder, std::string& failure) {
     }
     // A capture mixes the soundtrack itself, afterwards, from the volumes the
     // frames set: no device, no stream playing in real time.
-    if (!recorder) startMusic();
+    FSOUND_STREAM* music = recorder ? nullptr : startMusic();
 
     int result = 0;
     {
@@ -48,6 +51,10 @@ int run(ScreenChoice screen, FrameRecorder* recorder, std::string& failure) {
             FrameLoopHooks hooks;
             hooks.pumpMessage = pumpMessage;
             hooks.present = [&window](int32_t) { window.swapBuffers(); };
+            // Start, pause, seek, loop and speed for whoever watches.
+            Transport transport(demo, options.transport, music);
+            LiveTransport live(transport, window.handle());
+            live.attach(hooks);
             runFrameLoop(demo, clock, hooks);
         } else if (!recorder->begin(window.handle(), failure)) {
             result = recorder->finish(LoopEnd::Quit, failure);
@@ -69,9 +76,9 @@ int run(ScreenChoice screen, FrameRecorder* recorder, std::string& failure) {
 }  // namespace
 
 int runApplication(const RunOptions& options, std::string& failure) {
-    return run(options.screen, nullptr, failure);
+    return run(options, nullptr, failure);
 }
 
 int runApplication(FrameRecorder& recorder, std::string& failure) {
-    return run(ScreenChoice::Windowed, &recorder, failure);
+    return run(RunOptions{}, &recorder, failure);
 }
