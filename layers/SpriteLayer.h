@@ -22,6 +22,13 @@ public:
 
     void draw(int32_t time) override;
 
+    // True when a quad blended at this opacity cannot change a pixel: every
+    // fragment's alpha is then 0 (GL clamps the colour; the one texture unit
+    // modulates, so it only multiplies), and the blend function adds none of
+    // the source and keeps all of the destination. Such a quad is not
+    // rasterized: a software renderer would spend a full-screen fill on nothing.
+    bool invisibleAt(float opacity) const;
+
     TrackRef scale{1.0f};
     TrackRef rotation{0.0f};  // degrees, counter-clockwise
     TrackRef alpha{1.0f};     // handed to GL unclamped
@@ -39,4 +46,7 @@ public:
     bool blend = false;
     uint32_t sourceFactor = 0;
     uint32_t destinationFactor = 0;
+
+private:
+    void drawQuad() const;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The one route from the text operation to the fonts: FreeType glyphs for
-// faces found through fontconfig.
+// faces found at their known paths or through fontconfig (FontFiles.h).
 //
 // rasterizeGlyph(faceName, character, penX, penY, size, weight, plot, context)
 //   Draws one character (a Windows-1252 byte) whose em is `size` pixels

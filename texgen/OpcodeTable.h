@@ -1,7 +1,9 @@
 #pragma once
-// The opcode table: one row per operation -- number, name, length, how each
-// operand byte decodes, and the handler. The interpreter, the validator and
-// the disassembler all read this one table.
+// The opcode table: one row per operation -- number, name, what it does,
+// length, each operand byte's name and how it decodes, and the handler. The
+// interpreter, the validator, the disassembler, the assembler and the
+// operation listing all read this one table (OperandText.h says how each
+// kind of operand is written).
 #include <cstddef>
 #include <cstdint>
 
@@ -39,16 +41,25 @@ using OperationHandler = void (*)(const Operands&);
 struct OpcodeInfo {
     uint8_t number;
     const char* name;
+    const char* summary;  // what it computes, one line
     uint8_t length;  // opcode byte included; for Text the length of an empty text
     uint8_t operandCount;
-    bool hasText;    // a zero-terminated string follows the operand bytes
+    bool hasText;    // a zero-terminated string, the operand "text", follows the operand bytes
     OperandSpec operands[maxOperands];
     OperationHandler run;
 };
 
+// A byte that names no operation, as the texture language writes it:
+// "Nop opcode=16".
+constexpr const char* noOperationName = "Nop";
+constexpr const char* noOperationOperand = "opcode";
+
 // The row for an opcode byte, or null when the byte names no operation (such
 // a byte is a one-byte instruction that does nothing).
 const OpcodeInfo* findOpcode(uint8_t number);
+
+// The row of the operation called `name` (exact spelling), or null.
+const OpcodeInfo* findOpcodeByName(const char* name, size_t length);
 
 // Every row, in opcode order.
 const OpcodeInfo* opcodeRows();

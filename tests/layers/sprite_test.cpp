@@ -1,8 +1,12 @@
+// Occlusion queries (GL 1.5) count what a draw rasterizes.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -287,4 +291,144 @@ TEST_F(SpriteDraw, LeavesBlendOffDepthMaskOnAndWritesNoDepth) {
         EXPECT_EQ(depth, 1.0f);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+namespace {
+
+// Samples that passed the depth test while `draw` ran: 0 when nothing was
+// rasterized, whatever blending then did with them.
+GLuint samplesDrawn(const std::function<void()>& draw) {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    return samples;
+}
+
+}  // namespace
+
+// A sprite that cannot change a pixel is not rasterized; one that can is.
+// Each case is drawn over a patterned background twice: as the show draws
+// it, and forced through the rasterizer by an enabled stencil test that
+// keeps everything, which shows what GL itself makes of the quad.
+TEST_F(SpriteDraw, QuadsThatCannotChangeAPixelAreNotRasterized) {
+    struct Case {
+        const char* name;
+        bool blend;
+        GLenum source, destination;
+        float alpha;
+        bool logicOp;    // a copying logical operation replaces blending
+        bool skipped;
+        bool changes;    // whether GL's own drawing changes the background
+    };
+    const Case cases[] = {
+        {"the show's blend at opacity 0", true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.0f, false, true, false},
+        {"the show's blend below opacity 0", true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, -0.5f, false, true, false},
+        {"added by its alpha at opacity 0", true, GL_SRC_ALPHA, GL_ONE, 0.0f, false, true, false},
+        {"alpha-saturate over the destination", true, GL_SRC_ALPHA_SATURATE, GL_ONE, 0.0f, false, true, false},
+        {"nothing of the source", true, GL_ZERO, GL_ONE, 0.0f, false, true, false},
+        {"blend off at opacity 0", false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.0f, false, false, true},
+        {"the source added whole", true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 0.0f, false, false, true},
+        {"the destination scaled by the source colour", true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, 0.0f, false,
+         false, true},
+        {"the show's blend at a just visible opacity", true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.25f, false,
+         false, true},
+        {"a logical operation instead of blending", true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.0f, true, false,
+         true},
+    };
+    TestTexture* pattern = quadrantTexture();
+    TestTexture blue(1, 1, {0xFF0000FFu});
+    SpriteLayer background;
+    background.setTexture(&pattern->texture);
+    background.setTextureRect(0, 0, 640, 480, 128, 128);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteLayer sprite;
+        sprite.setTexture(&blue.texture);
+        sprite.setBlend(c.blend, c.source, c.destination);
+        setConst(sprite.alpha, c.alpha);
+        setConst(sprite.rotation, 30.0f);  // a turned quad, so it shows against the edges too
+
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        background.render(0);
+        const std::vector<uint32_t> before = readPixels(0, 0, 640, 480);
+        if (c.logicOp) {
+            glEnable(GL_COLOR_LOGIC_OP);
+            glLogicOp(GL_COPY);
+        }
+        const GLuint shown = samplesDrawn([&] { sprite.render(0); });
+        const std::vector<uint32_t> showDrew = readPixels(0, 0, 640, 480);
+
+        background.render(0);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        const GLuint forced = samplesDrawn([&] { sprite.render(0); });
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_COLOR_LOGIC_OP);
+        const std::vector<uint32_t> glDrew = readPixels(0, 0, 640, 480);
+
+        EXPECT_EQ(shown == 0, c.skipped) << shown << " samples";
+        EXPECT_GT(forced, 100000u);
+        EXPECT_EQ(glDrew != before, c.changes);
+        // Skipped or not, the show's picture is what GL draws.
+        EXPECT_TRUE(showDrew == glDrew);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    delete pattern;
+}
+
+// A skipped quad leaves the renderer as a drawn one does, for the layers after it.
+TEST_F(SpriteDraw, ASkippedQuadLeavesTheStateADrawnOneLeaves) {
+    TestTexture red(1, 1, {0xFFFF0000u});
+    TestTexture other(1, 1, {0xFF00FF00u});
+    struct After {
+        float texCoord[4], colour[4];
+        GLint texture, matrixMode;
+        GLboolean blend, depthMask, cull, depthTest;
+    };
+    auto stateAfter = [&](float alpha, bool& skipped) {
+        SpriteLayer sprite;
+        sprite.setTexture(&red.texture);
+        sprite.setTextureRect(-256, -176, 640, 480, 128, 128);
+        sprite.setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        setConst(sprite.alpha, alpha);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(other.texture.name));
+        glTexCoord2f(9.0f, 9.0f);
+        glMatrixMode(GL_PROJECTION);
+        glDisable(GL_CULL_FACE);
+        skipped = samplesDrawn([&] { sprite.render(0); }) == 0;
+        After after{};
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, after.texCoord);
+        glGetFloatv(GL_CURRENT_COLOR, after.colour);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &after.texture);
+        glGetIntegerv(GL_MATRIX_MODE, &after.matrixMode);
+        after.blend = glIsEnabled(GL_BLEND);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &after.depthMask);
+        after.cull = glIsEnabled(GL_CULL_FACE);
+        after.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        // Only the opacity differs between the two runs.
+        after.colour[3] = 0.0f;
+        return after;
+    };
+    bool drawnSkipped = true, skipped = false;
+    const After drawn = stateAfter(0.5f, drawnSkipped);
+    const After skip = stateAfter(0.0f, skipped);
+    ASSERT_FALSE(drawnSkipped);
+    ASSERT_TRUE(skipped);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(skip.texCoord[i], drawn.texCoord[i]) << i;
+        EXPECT_EQ(skip.colour[i], drawn.colour[i]) << i;
+    }
+    EXPECT_EQ(skip.texture, red.texture.name);
+    EXPECT_EQ(skip.texture, drawn.texture);
+    EXPECT_EQ(skip.matrixMode, drawn.matrixMode);
+    EXPECT_EQ(skip.blend, drawn.blend);
+    EXPECT_EQ(skip.depthMask, drawn.depthMask);
+    EXPECT_EQ(skip.cull, drawn.cull);
+    EXPECT_EQ(skip.depthTest, drawn.depthTest);
 }

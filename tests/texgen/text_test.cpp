@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/texgen/LayerTesting.h"
+#include "texgen/FaceCache.h"
+#include "texgen/FontFiles.h"
 #include "texgen/GlyphRasterizer.h"
 #include "texgen/TextOp.h"
 
@@ -168,6 +172,83 @@ TEST(TexgenText, FontIndexWithoutAFaceFallsBackToSans) {
     GenLayer unnamed(64, 64);
     Text(4, 40, 30, 400, 9, "Ab", unnamed);
     EXPECT_GT(litCount(unnamed), 50);
+}
+
+// The faces found at their known paths are the very files fontconfig
+// chooses, and every glyph drawn from them is the same.
+TEST(TexgenFaceLookup, KnownFacesAreFontconfigsChoiceGlyphForGlyph) {
+    FaceCache known(FaceCache::Lookup::KnownFilesFirst);
+    FaceCache configured(FaceCache::Lookup::FontconfigOnly);
+    const char* names[] = {"Arial", "Courier New", "Times New Roman", "ARIAL", "TimesNew Roman"};
+    for (const char* name : names) {
+        for (int32_t weight : {400, 800}) {
+            for (int32_t size : {11, 18, 25, 37, 59}) {
+                SCOPED_TRACE(std::string(name) + " weight " + std::to_string(weight) + " size " + std::to_string(size));
+                const std::string knownFile = known.fileOf(name, size, weight);
+                const std::string configuredFile = configured.fileOf(name, size, weight);
+                ASSERT_FALSE(knownFile.empty());
+                ASSERT_FALSE(configuredFile.empty());
+                EXPECT_TRUE(std::filesystem::equivalent(knownFile, configuredFile)) << knownFile << " / " << configuredFile;
+                EXPECT_NE(knownFile.find("/liberation2/"), std::string::npos) << knownFile;
+                int32_t drawn = 0;
+                for (int c = 0x20; c <= 0xff; ++c) {
+                    GlyphBitmap a, b;
+                    const bool loadedA = known.load(name, static_cast<uint8_t>(c), size, weight, a);
+                    const std::vector<uint8_t> coverageA(a.coverage, a.coverage + (loadedA ? a.stride * a.boxHeight : 0));
+                    const bool loadedB = configured.load(name, static_cast<uint8_t>(c), size, weight, b);
+                    ASSERT_EQ(loadedA, loadedB) << "character " << c;
+                    if (!loadedA) continue;
+                    ++drawn;
+                    ASSERT_EQ(a.boxWidth, b.boxWidth) << "character " << c;
+                    ASSERT_EQ(a.boxHeight, b.boxHeight) << "character " << c;
+                    ASSERT_EQ(a.originX, b.originX) << "character " << c;
+                    ASSERT_EQ(a.originY, b.originY) << "character " << c;
+                    ASSERT_EQ(a.cellIncX, b.cellIncX) << "character " << c;
+                    ASSERT_EQ(a.cellIncY, b.cellIncY) << "character " << c;
+                    ASSERT_TRUE(std::equal(coverageA.begin(), coverageA.end(), b.coverage)) << "character " << c;
+                }
+                EXPECT_GT(drawn, 180);
+            }
+        }
+    }
+}
+
+// Other names still go to fontconfig: its choice, whichever lookup is first.
+TEST(TexgenFaceLookup, OtherFacesAreFontconfigsChoice) {
+    FaceCache known(FaceCache::Lookup::KnownFilesFirst);
+    FaceCache configured(FaceCache::Lookup::FontconfigOnly);
+    for (const char* name : {"Wingdings", "Symbol", "Modern", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(name ? name : "(no name)");
+        const std::string knownFile = known.fileOf(name, 20, 800);
+        EXPECT_FALSE(knownFile.empty());
+        EXPECT_EQ(knownFile, configured.fileOf(name, 20, 800));
+    }
+    FontFile file;
+    EXPECT_FALSE(knownFontFile("Arial Black", true, file));
+    EXPECT_FALSE(knownFontFile(nullptr, false, file));
+}
+
+// The first text of a fresh process -- the show's own faces -- does not start
+// fontconfig, whose start-up would cost more than all the rest of it.
+TEST(TexgenFaceLookup, TheShowsFacesNeedNoFontconfig) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
+    EXPECT_EXIT(
+        {
+            GenLayer layer(256, 256);
+            Text(4, 60, 59, 800, 0, "VOTE us", layer);
+            Text(4, 120, 18, 400, 5, "times", layer);
+            Text(4, 180, 18, 864, 1, "mono", layer);
+            std::exit(litCount(layer) > 50 && !fontconfigStarted() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Any other face does start it.
+    EXPECT_EXIT(
+        {
+            GenLayer layer(64, 64);
+            Text(4, 40, 20, 400, 6, "x", layer);
+            std::exit(fontconfigStarted() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

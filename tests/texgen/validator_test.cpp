@@ -145,22 +145,27 @@ TEST(TexgenBuiltinPrograms, StreamsHaveTheirLengthsAndAreWellFormed) {
     }
 }
 
-TEST(TexgenDisassembler, ListsOffsetsNamesAndDecodedOperands) {
+TEST(TexgenDisassembler, ListsNamesAndWrittenOperands) {
     const std::vector<std::string> lines = disassemble(voteProgram);
     ASSERT_EQ(lines.size(), 15u);
-    EXPECT_EQ(lines[0], "     0  Text        layer=0 x=47 y=59 size=18 weight=800 font=0 text=\"dont\"");
-    EXPECT_EQ(lines[2], "    24  Add         dst=0 src=1");
-    EXPECT_EQ(lines[7], "    54  Text        layer=1 x=151 y=160 size=25 weight=800 font=0 text=\"b          h\"");
-    EXPECT_EQ(lines[9], "    77  Fill        layer=2 value=1 (255)");
-    EXPECT_EQ(lines[14],
-              "    97  HsvAdjust   red=0 green=1 blue=2 hue=0.670588255 (171) saturation=1 (255) value=0.647058845 (165)");
-    const std::vector<uint8_t> bytes = {16, 53, 0, 1, 2, 64, 50, 0, 1, 2, 0, 255, 0, 0, 0, 0, 0, 0, 128};
+    EXPECT_EQ(lines[0], "Text        layer=0 x=47 y=59 size=18 weight=800 font=0 text=\"dont\"");
+    EXPECT_EQ(lines[2], "Add         dst=0 src=1");
+    EXPECT_EQ(lines[7], "Text        layer=1 x=151 y=160 size=25 weight=800 font=0 text=\"b          h\"");
+    EXPECT_EQ(lines[9], "Fill        layer=2 value=1");
+    // Fractions with the fewest decimals that give their byte back: 171/255 = 0.6706, 165/255 = 0.6471.
+    EXPECT_EQ(lines[14], "HsvAdjust   red=0 green=1 blue=2 hue=0.67 saturation=1 value=0.647");
+    const std::vector<uint8_t> bytes = {16, 53, 0, 1, 2, 64, 50, 0, 1, 2, 0, 255, 0, 0, 0, 0, 0, 0, 128, 7, 9};
     TextureProgram other{8, 8, 3, 0, 1, 2, -1, 3, bytes.data(), bytes.size()};
     const std::vector<std::string> more = disassemble(other);
     ASSERT_EQ(more.size(), 3u);
-    EXPECT_EQ(more[0], "     0  (none)      opcode=16");
-    EXPECT_EQ(more[1], "     1  BlurAngle   dst=0 src=1 radius=2 angle=45.1764717deg (64)");
-    EXPECT_EQ(more[2], "     6  Convolve3x3 dst=0 src=1 divisor=2 k00=0 k01=-1 k02=0 k10=0 k11=0 k12=0 k20=0 k21=0 k22=-128");
+    EXPECT_EQ(more[0], "Nop         opcode=16");
+    EXPECT_EQ(more[1], "BlurAngle   dst=0 src=1 radius=2 angle=45");  // 64 * 180/255 = 45.18
+    EXPECT_EQ(more[2], "Convolve3x3 dst=0 src=1 divisor=2 k00=0 k01=-1 k02=0 k10=0 k11=0 k12=0 k20=0 k21=0 k22=-128");
+    EXPECT_EQ(disassembleProgram(other),
+              "# velta texture program: 3 instructions, 21 bytes\n"
+              "program 8x8 layers 3 rgb 0 1 2\n"
+              "Nop         opcode=16\n" +
+                  more[1] + "\n" + more[2] + "\n" + "data 0x07 0x09\n");
 }
 
 }  // namespace

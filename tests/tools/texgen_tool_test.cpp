@@ -14,6 +14,8 @@
 #include "app/BuiltinPrograms.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TestPaths.h"
+#include "texgen/OpcodeListing.h"
+#include "texgen/OpcodeTable.h"
 #include "texgen/ProgramFile.h"
 #include "tools/pngio/PngFile.h"
 
@@ -129,8 +131,9 @@ TEST_F(TexgenTool, InitSetsStartingValuesAndAlphaGivesRgba) {
 TEST_F(TexgenTool, DisasmAndTimeListEveryInstruction) {
     Result r = run("--builtin love --disasm");
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 7);
-    EXPECT_NE(r.out.find("     0  Text        layer=0 x=127 y=125 size=18 weight=800 font=0 text=\"we love you\""),
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 9);  // a comment, the header, seven instructions
+    EXPECT_NE(r.out.find("\nprogram 256x256 layers 3 rgb 0 1 2\n"
+                         "Text        layer=0 x=127 y=125 size=18 weight=800 font=0 text=\"we love you\"\n"),
               std::string::npos)
         << r.out;
     EXPECT_FALSE(fs::exists(path("love.png")));
@@ -140,6 +143,73 @@ TEST_F(TexgenTool, DisasmAndTimeListEveryInstruction) {
     EXPECT_NE(r.out.find("BlurY"), std::string::npos);
     EXPECT_NE(r.out.find(" us\n"), std::string::npos);
     EXPECT_NE(r.out.find("total"), std::string::npos);
+}
+
+TEST_F(TexgenTool, ProgramTextRendersDirectly) {
+    // The listing of a built-in program, saved as a .vtx file, draws the same picture.
+    Result r = run("--builtin credits --disasm");
+    ASSERT_EQ(r.exitCode, 0);
+    std::ofstream(path("credits.vtx")) << r.out;
+    ASSERT_EQ(run("--builtin credits -o builtin.png").exitCode, 0);
+    r = run("credits.vtx -o text.png");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.err.empty());
+    EXPECT_EQ(readText(path("text.png")), readText(path("builtin.png")));
+    // Without the .vtx name a file that starts like a program text is one too.
+    std::ofstream(path("plain.txt")) << "# one grey pixel\nprogram 1x1 layers 1 rgb 0 0 0\nFill layer=0 value=0.5\n";
+    r = run("plain.txt -o grey.png");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    RgbaPicture picture;
+    std::string error;
+    ASSERT_TRUE(readPng(path("grey.png"), picture, &error)) << error;
+    EXPECT_EQ(picture.rgba[0], 128);  // 0.5 is the nearest byte 128
+}
+
+TEST_F(TexgenTool, FaultInProgramTextNamesLineAndColumn) {
+    std::ofstream(path("bad.vtx")) << "program 64x64 layers 2 rgb 0 0 0\n\nPlasma layer=0 seed=1 smoothness=2\n";
+    Result r = run("bad.vtx -o out.png");
+    EXPECT_EQ(r.exitCode, 1);
+    expectOneErrorLine(r, "velta-texgen: bad.vtx:3:34: smoothness: 2 is out of range 0..1");
+    EXPECT_FALSE(fs::exists(path("out.png")));
+    r = run("--asm bad.vtx -o out.vtpg");
+    EXPECT_EQ(r.exitCode, 1);
+    expectOneErrorLine(r, "velta-texgen: bad.vtx:3:34: smoothness: 2 is out of range 0..1");
+    EXPECT_FALSE(fs::exists(path("out.vtpg")));
+}
+
+TEST_F(TexgenTool, AsmWritesTheProgramFileOfTheListing) {
+    // --disasm, then --asm, gives the very bytes of the program; any file name will do.
+    for (const auto& [name, program] : {std::pair{"vote", &voteProgram}, {"love", &loveProgram}}) {
+        Result r = run(std::string("--builtin ") + name + " --disasm");
+        ASSERT_EQ(r.exitCode, 0);
+        std::ofstream(path(std::string(name) + ".txt")) << r.out;
+        r = run(std::string("--asm ") + name + ".txt -o " + name + ".vtpg");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.out.empty() && r.err.empty());
+        const std::vector<uint8_t> expected = encodeProgramFile(*program);
+        EXPECT_EQ(readText(path(std::string(name) + ".vtpg")), std::string(expected.begin(), expected.end())) << name;
+    }
+    // A text without end is refused, not read into memory.
+    Result endless = run("--asm /dev/zero -o zero.vtpg");
+    EXPECT_EQ(endless.exitCode, 1);
+    expectOneErrorLine(endless, "/dev/zero: a program text longer than 64 MiB is not read");
+    EXPECT_FALSE(fs::exists(path("zero.vtpg")));
+    // An output that cannot be written: exit 3, nothing left.
+    const Result r = run("--asm vote.txt -o no/such/dir/vote.vtpg");
+    EXPECT_EQ(r.exitCode, 3);
+    expectOneErrorLine(r, "no/such/dir/vote.vtpg");
+}
+
+TEST_F(TexgenTool, OpsListsEveryOperationFromTheTable) {
+    const Result r = run("--ops");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, opcodeListing());
+    for (int32_t i = 0; i < opcodeRowCount(); ++i) {
+        const OpcodeInfo& row = opcodeRows()[i];
+        EXPECT_NE(r.out.find(std::string(row.name) + " "), std::string::npos) << row.name;
+        for (int32_t k = 0; k < row.operandCount; ++k)
+            EXPECT_NE(r.out.find(std::string(" ") + row.operands[k].name + "="), std::string::npos) << row.name;
+    }
 }
 
 struct UsageCase {
@@ -161,6 +231,12 @@ TEST_F(TexgenTool, BadUsageExitsTwoWithOneLine) {
         {"a.vtpg --builtin vote -o x.png", "give either a program file or --builtin"},
         {"--builtin vote --disasm=yes", "takes no value"},
         {"--builtin vote --init i.raw --disasm", "--init needs a run"},
+        {"--ops p.vtx", "--ops takes nothing else"},
+        {"--ops --builtin vote", "--ops takes nothing else"},
+        {"--asm p.vtx", "--asm needs -o FILE.vtpg"},
+        {"--asm p.vtx --builtin vote -o x.png", "no other program"},
+        {"--asm p.vtx q.vtx -o x.png", "no other program"},
+        {"--asm p.vtx -o x.png --disasm", "--asm only writes the program file"},
     };
     for (const UsageCase& c : cases) {
         const Result r = run(c.arguments);
@@ -215,8 +291,9 @@ TEST_F(TexgenTool, UnwritableOutputExitsThree) {
 TEST_F(TexgenTool, HelpAndVersion) {
     Result r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--builtin vote|love|credits", "-o, --output FILE.png", "--layers FILE", "--init FILE",
-                               "--disasm", "--time", "-h, --help", "--version", "Exit codes:"})
+    for (const char* option : {"--builtin vote|love|credits", "-o, --output FILE", "--layers FILE", "--init FILE",
+                               "--disasm", "--time", "--asm FILE.vtx", "--ops", "-h, --help", "--version",
+                               "Exit codes:"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     r = run("-h");
     EXPECT_EQ(r.exitCode, 0);

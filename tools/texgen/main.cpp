@@ -10,8 +10,10 @@
 #include "texgen/Disassembler.h"
 #include "texgen/GenLayerPool.h"
 #include "texgen/Interpreter.h"
+#include "texgen/OpcodeListing.h"
 #include "texgen/OpcodeTable.h"
 #include "texgen/ProgramFile.h"
+#include "texgen/ProgramLoader.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
 #include "tools/cli/Startup.h"
@@ -21,24 +23,29 @@ namespace {
 
 const Option kOptions[] = {
     {"builtin", 0, "NAME", "run a program built into the show: vote, love or credits"},
-    {"output", 'o', "FILE.png", "write the packed picture as PNG (RGB; RGBA when the program has an alpha "
-                                "layer)"},
+    {"output", 'o', "FILE", "write the packed picture as PNG (RGB; RGBA when the program has an alpha "
+                            "layer); with --asm, the program file"},
     {"layers", 0, "FILE", "write every layer after the run, raw float32"},
     {"init", 0, "FILE", "starting values of every layer, same format; its size must match"},
-    {"disasm", 0, nullptr, "list the instructions: byte offset, operation name, decoded operands"},
+    {"disasm", 0, nullptr, "list the program as texture-language text"},
     {"time", 0, nullptr, "run the program timing each instruction, one line each"},
+    {"asm", 0, "FILE.vtx", "assemble a program text into the program file given by -o"},
+    {"ops", 0, nullptr, "list the operations of the texture language, their operands and ranges"},
 };
 
 const ProgramInfo kProgram = {
     "velta-texgen",
-    "(PROGRAM_FILE | --builtin vote|love|credits) [options]",
+    "(PROGRAM | --builtin vote|love|credits) [options]\n"
+    "--asm FILE.vtx -o FILE.vtpg\n"
+    "--ops",
     "Runs a texture program, one built into the show or one from a file, and\n"
-    "writes its picture and layers.",
+    "writes its picture and layers; assembles and lists programs written as text.",
     kOptions,
-    "Program file: \"VTPG\", eight little-endian int32 (width, height, layerCount,\n"
-    "redLayer, greenLayer, blueLayer, alphaLayer, opCount), then the instruction\n"
-    "stream. Layer file: layerCount x height x width float32, layer 0 first, row 0\n"
-    "first.",
+    "PROGRAM is a program file or a program text (texture language, *.vtx;\n"
+    "see --ops). Program file: \"VTPG\", eight little-endian int32 (width, height,\n"
+    "layerCount, redLayer, greenLayer, blueLayer, alphaLayer, opCount), then the\n"
+    "instruction stream. Layer file: layerCount x height x width float32, layer 0\n"
+    "first, row 0 first.",
 };
 
 struct Options {
@@ -47,8 +54,10 @@ struct Options {
     std::string output;
     std::string layers;
     std::string init;
+    std::string assemble;
     bool disasm = false;
     bool time = false;
+    bool ops = false;
 };
 
 int fail(int code, const std::string& message) { return reportFailure(kProgram, code, message); }
@@ -61,7 +70,18 @@ std::string readOptions(const Arguments& arguments, Options& options) {
     options.init = arguments.value("init");
     options.disasm = arguments.has("disasm");
     options.time = arguments.has("time");
+    options.assemble = arguments.value("asm");
+    options.ops = arguments.has("ops");
     const std::vector<std::string>& operands = arguments.operands();
+    if (options.ops) return arguments.given().size() > 1 || !operands.empty() ? "--ops takes nothing else" : "";
+    if (!options.assemble.empty()) {
+        if (!operands.empty() || !options.builtin.empty())
+            return "--asm takes the program text as its value, and no other program";
+        if (options.output.empty()) return "--asm needs -o FILE.vtpg";
+        if (!options.layers.empty() || !options.init.empty() || options.disasm || options.time)
+            return "--asm only writes the program file: give no --layers, --init, --disasm or --time";
+        return "";
+    }
     if (operands.size() > 1) return "more than one program file ('" + operands[1] + "')";
     if (!operands.empty()) options.programPath = operands[0];
     if (options.programPath.empty() == options.builtin.empty())
@@ -112,6 +132,18 @@ void runTimed(const TextureProgram& program, GenLayerPool& pool) {
     std::printf("%6s  %-12s %10.1f us\n", "", "total", total);
 }
 
+// Program text to program file.
+int assemble(const std::string& sourcePath, const std::string& outputPath) {
+    ProgramFile file;
+    std::string error;
+    if (!loadProgramText(sourcePath, file, &error)) return fail(kExitFailure, error);
+    const TextureProgram program = file.program();
+    const ProgramCheck check = validateProgram(program);
+    if (!check.ok()) return fail(kExitFailure, sourcePath + ": malformed program: " + describeFault(check, program));
+    if (!writeProgramFile(outputPath, program, &error)) return fail(kExitOutputNotWritten, outputPath + ": " + error);
+    return kExitDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +152,12 @@ int main(int argc, char** argv) {
     Options options;
     const std::string usageFault = readOptions(arguments, options);
     if (!usageFault.empty()) return usageError(kProgram, usageFault);
+    if (options.ops) {
+        std::fputs(opcodeListing().c_str(), stdout);
+        return kExitDone;
+    }
+    if (!options.assemble.empty()) return assemble(options.assemble, options.output);
+
     ProgramFile file;
     TextureProgram program;
     std::string source;
@@ -129,14 +167,13 @@ int main(int argc, char** argv) {
     } else {
         source = options.programPath;
         std::string error;
-        if (!readProgramFile(options.programPath, file, &error)) return fail(kExitFailure, source + ": " + error);
+        if (!loadProgram(options.programPath, file, &error)) return fail(kExitFailure, error);
         program = file.program();
     }
     const ProgramCheck check = validateProgram(program);
     if (!check.ok()) return fail(kExitFailure, source + ": malformed program: " + describeFault(check, program));
 
-    if (options.disasm)
-        for (const std::string& line : disassemble(program)) std::printf("%s\n", line.c_str());
+    if (options.disasm) std::fputs(disassembleProgram(program).c_str(), stdout);
     if (options.output.empty() && options.layers.empty() && !options.time) return 0;
 
     GenLayerPool pool;

@@ -1,0 +1,276 @@
+// The texture language: listing a program and assembling the listing gives
+// the same bytes back, values mean what the interpreter decodes, and every
+// fault in a source names its line and column.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/BuiltinPrograms.h"
+#include "texgen/Assembler.h"
+#include "texgen/Disassembler.h"
+#include "texgen/OpcodeListing.h"
+#include "texgen/OpcodeTable.h"
+#include "texgen/OperandText.h"
+#include "texgen/ProgramFile.h"
+#include "texgen/ProgramValidator.h"
+
+namespace {
+
+// Disassembles, assembles the text, and expects the very same header and bytes.
+void expectRoundTrip(const TextureProgram& program, const char* what) {
+    ASSERT_TRUE(validateProgram(program).ok()) << what;
+    const std::string text = disassembleProgram(program);
+    ProgramFile back;
+    AssemblyError error;
+    ASSERT_TRUE(assembleProgram(text, back, &error))
+        << what << ": " << formatAssemblyError("listing", error) << "\n" << text;
+    EXPECT_EQ(encodeProgramFile(back.program()), encodeProgramFile(program)) << what << "\n" << text;
+    // The listing of the assembled program is the same text again.
+    EXPECT_EQ(disassembleProgram(back.program()), text) << what;
+}
+
+TEST(TexgenAssembler, BuiltinProgramsRoundTripByteForByte) {
+    expectRoundTrip(voteProgram, "vote");
+    expectRoundTrip(loveProgram, "love");
+    expectRoundTrip(creditsProgram, "credits");
+}
+
+// Every operation 256 times, its operand bytes running through all 256
+// values (layer operands too: the program has 256 layers), byte i of
+// instruction n being (n + 37 i) & 255; then texts with every non-zero byte,
+// bytes that name no operation, and bytes after the last instruction.
+std::vector<uint8_t> everyOpcodeStream(int32_t& opCount) {
+    std::vector<uint8_t> code;
+    opCount = 0;
+    for (int32_t r = 0; r < opcodeRowCount(); ++r) {
+        const OpcodeInfo& row = opcodeRows()[r];
+        for (int32_t n = 0; n < 256; ++n) {
+            code.push_back(row.number);
+            for (int32_t i = 0; i < row.operandCount; ++i) code.push_back(static_cast<uint8_t>((n + 37 * i) & 255));
+            if (row.hasText) {
+                for (int32_t c = 0; c < n % 5; ++c) code.push_back(static_cast<uint8_t>(1 + (n * 7 + c * 51) % 255));
+                code.push_back(0);
+            }
+            ++opCount;
+        }
+    }
+    const OpcodeInfo* text = findOpcode(14);
+    code.push_back(text->number);
+    for (int32_t i = 0; i < text->operandCount; ++i) code.push_back(0);
+    for (int32_t c = 1; c < 256; ++c) code.push_back(static_cast<uint8_t>(c));  // '"', '\\', '#', controls, high bytes
+    code.push_back(0);
+    ++opCount;
+    for (int32_t b = 0; b < 256; ++b)
+        if (!findOpcode(static_cast<uint8_t>(b))) {
+            code.push_back(static_cast<uint8_t>(b));
+            ++opCount;
+        }
+    for (uint8_t b : {14, 0, 1, 255, 20}) code.push_back(b);  // never run: an unterminated Text among them
+    return code;
+}
+
+TEST(TexgenAssembler, ProgramsWithEveryOpcodeAndByteRoundTrip) {
+    int32_t opCount = 0;
+    const std::vector<uint8_t> code = everyOpcodeStream(opCount);
+    expectRoundTrip(TextureProgram{1, 1, 256, 0, 1, 2, 255, opCount, code.data(), code.size()}, "every opcode");
+    expectRoundTrip(TextureProgram{4096, 2, 256, 255, 0, 7, -1, opCount, code.data(), code.size()}, "rgb");
+    // Nothing run at all: every byte is data.
+    expectRoundTrip(TextureProgram{8, 8, 1, 0, 0, 0, -1, 0, code.data(), 40}, "only data");
+    expectRoundTrip(TextureProgram{8, 8, 1, 0, 0, 0, -1, 0, nullptr, 0}, "empty");
+}
+
+// The written value of every byte of every operand kind is what the
+// interpreter decodes from it, to within half a step, so a program means what
+// it says; and parsing the text gives the byte back.
+TEST(TexgenAssembler, WrittenValuesAreTheDecodedValues) {
+    for (int32_t k = 0; k < operandKindRowCount(); ++k) {
+        const OperandKindInfo& kind = operandKindRows()[k];
+        const OpcodeInfo probe{0, "probe", "", 2, 1, false, {{kind.kind, "v"}}, nullptr};
+        const double halfStep = 0.5 * kind.perByteNumerator / kind.perByteDenominator;
+        for (int32_t b = 0; b < 256; ++b) {
+            const uint8_t code[2] = {0, static_cast<uint8_t>(b)};
+            GenLayer* layers[256] = {};
+            Operands decoded;
+            decodeOperands(probe, code, layers, decoded);
+            const std::string text = formatOperand(kind.kind, code[1]);
+            const double written = std::strtod(text.c_str(), nullptr);
+            const double expected = kind.decimal ? decoded.real[0]
+                                    : kind.kind == OperandKind::Layer ? b
+                                    : kind.kind == OperandKind::Pattern ? decoded.bytes[0]
+                                                                        : decoded.integer[0];
+            // Half a step, and a little for the single-precision decoding.
+            const double tolerance = kind.decimal ? halfStep * 1.001 : 0.0;
+            EXPECT_LE(std::fabs(written - expected), tolerance) << kind.shown << " byte " << b << " as " << text;
+            uint8_t back = 0;
+            std::string why;
+            EXPECT_TRUE(parseOperand(kind.kind, text, back, why)) << why;
+            EXPECT_EQ(back, b) << kind.shown << " " << text;
+        }
+    }
+}
+
+// Values a person writes: rounded to the nearest byte (halves up), other
+// number forms, and the edges of each range.
+TEST(TexgenAssembler, HandWrittenValuesRoundToTheNearestByte) {
+    struct Case {
+        OperandKind kind;
+        const char* text;
+        int byte;  // -1: rejected
+    };
+    const Case cases[] = {
+        {OperandKind::Fraction, "0.5", 128},      {OperandKind::Fraction, "0.498", 127},
+        {OperandKind::Fraction, "1", 255},        {OperandKind::Fraction, ".25", 64},
+        {OperandKind::Fraction, "1.01", -1},      {OperandKind::Fraction, "-0.1", -1},
+        {OperandKind::Fraction, "0x10", -1},      {OperandKind::Fraction, "1e-3", -1},
+        {OperandKind::Step, "0.0625", 255},       {OperandKind::Step, "0.001", 4},
+        {OperandKind::Step, "0.07", -1},          {OperandKind::Angle, "45", 64},
+        {OperandKind::Angle, "180", 255},         {OperandKind::Angle, "181", -1},
+        {OperandKind::Weight, "800", 200},        {OperandKind::Weight, "802", -1},
+        {OperandKind::Weight, "1024", -1},        {OperandKind::Signed, "-1", 255},
+        {OperandKind::Signed, "-128", 128},       {OperandKind::Signed, "128", -1},
+        {OperandKind::Pattern, "0b00011000", 24}, {OperandKind::Pattern, "0xff", 255},
+        {OperandKind::Integer, "256", -1},        {OperandKind::Integer, "-1", -1},
+        {OperandKind::Integer, "12abc", -1},      {OperandKind::Integer, "", -1},
+        {OperandKind::Layer, "0x03", 3},
+    };
+    for (const Case& c : cases) {
+        uint8_t byte = 0;
+        std::string why;
+        const bool ok = parseOperand(c.kind, c.text, byte, why);
+        EXPECT_EQ(ok, c.byte >= 0) << c.text << ": " << why;
+        if (ok) {
+            EXPECT_EQ(byte, c.byte) << c.text;
+        } else {
+            EXPECT_FALSE(why.empty()) << c.text;
+        }
+    }
+}
+
+TEST(TexgenAssembler, HandWrittenProgramAssembles) {
+    const char* source =
+        "# two layers and a comment\n"
+        "\n"
+        "  program 64x32 layers 4 rgba 0 1 2 3   # header\n"
+        "Fill value=0.5 layer=3\n"  // operands in any order
+        "Text\tlayer=1 x=2 y=20 size=12 weight=400 font=1 text=\"a # \\\"b\\\" \\\\ \\xe9\"\r\n"
+        "Convolve3x3 dst=0 src=1 divisor=1 k00=-1 k01=0 k02=1 k10=-2 k11=0 k12=2 k20=-1 k21=0 k22=0x01\n"
+        "Nop opcode=3\n"
+        "data 1 0x02\n"
+        "data";
+    ProgramFile file;
+    AssemblyError error;
+    ASSERT_TRUE(assembleProgram(source, file, &error)) << formatAssemblyError("src", error);
+    const TextureProgram p = file.program();
+    EXPECT_EQ(p.width, 64);
+    EXPECT_EQ(p.height, 32);
+    EXPECT_EQ(p.layerCount, 4);
+    EXPECT_EQ(p.alphaLayer, 3);
+    EXPECT_EQ(p.opCount, 4);
+    const std::vector<uint8_t> expected = {
+        0,  3,  128,                                                                            // Fill
+        14, 1,  2,   20,  12, 100, 1,  'a', ' ', '#', ' ', '"', 'b', '"', ' ', '\\', ' ', 0xe9, 0,  // Text
+        50, 0,  1,   1,   255, 0,  1,  254, 0,   2,   255, 0,   1,                               // Convolve3x3
+        3,                                                                                      // Nop
+        1,  2};                                                                                 // data
+    EXPECT_EQ(file.code, expected);
+    EXPECT_TRUE(validateProgram(p).ok());
+}
+
+struct ErrorCase {
+    const char* what;
+    const char* source;
+    int32_t line;
+    int32_t column;
+    const char* words;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
+
+class AssemblerErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(AssemblerErrors, NameLineAndColumn) {
+    const ErrorCase& c = GetParam();
+    ProgramFile file;
+    AssemblyError error;
+    ASSERT_FALSE(assembleProgram(c.source, file, &error));
+    EXPECT_EQ(error.line, c.line) << error.message;
+    EXPECT_EQ(error.column, c.column) << error.message;
+    EXPECT_NE(error.message.find(c.words), std::string::npos) << error.message;
+    const std::string line = formatAssemblyError("p.vtx", error);
+    EXPECT_EQ(line.rfind("p.vtx:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ", 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+#define HEAD "program 16x16 layers 3 rgb 0 1 2\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AssemblerErrors,
+    ::testing::Values(
+        ErrorCase{"UnknownOpcode", HEAD "Fill layer=0 value=1\n  Blurr dst=0 src=1 radius=2\n", 3, 3,
+                  "unknown operation 'Blurr'"},
+        ErrorCase{"WrongCase", HEAD "fill layer=0 value=1\n", 2, 1, "did you mean Fill?"},
+        ErrorCase{"MissingOperand", HEAD "Plasma layer=0 seed=3   # no smoothness\n", 2, 22,
+                  "Plasma is missing operand smoothness=0..1"},
+        ErrorCase{"MissingText", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0\n", 2, 46,
+                  "missing operand text="},
+        ErrorCase{"OutOfRange", HEAD "Plasma layer=0 seed=300 smoothness=1\n", 2, 21, "seed: 300 is out of range 0..255"},
+        ErrorCase{"FractionAboveOne", HEAD "Fill layer=0 value=1.5\n", 2, 20, "value: 1.5 is out of range 0..1"},
+        ErrorCase{"LayerNotBelowCount", HEAD "Add dst=0 src=3\n", 2, 15, "src: layer 3 is not below the layer count 3"},
+        ErrorCase{"WeightNotMultiple", HEAD "Text layer=0 x=1 y=2 size=3 weight=401 font=0 text=\"\"\n", 2, 36,
+                  "not a multiple of 4"},
+        ErrorCase{"NotANumber", HEAD "BlurX dst=0 src=1 radius=two\n", 2, 26, "'two' is not a whole number"},
+        ErrorCase{"UnknownOperandName", HEAD "BlurX dst=0 src=1 radius=2 angle=3\n", 2, 28,
+                  "BlurX has no operand 'angle' (it has dst, src, radius)"},
+        ErrorCase{"OperandTwice", HEAD "BlurX dst=0 src=1 dst=2 radius=2\n", 2, 19, "operand dst given twice"},
+        ErrorCase{"BareWord", HEAD "BlurX dst=0 src=1 2\n", 2, 19, "expected name=value"},
+        ErrorCase{"BlanksAroundEquals", HEAD "BlurX dst = 0 src=1 radius=2\n", 2, 7, "(no blanks around '=')"},
+        ErrorCase{"UnterminatedString", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"abc\n", 2, 52,
+                  "string has no closing quote"},
+        ErrorCase{"BadEscape", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"a\\qb\"\n", 2, 54,
+                  "unknown escape \\q"},
+        ErrorCase{"ZeroByteInString", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"a\\x00\"\n", 2, 54,
+                  "zero byte"},
+        ErrorCase{"ShortHexEscape", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"\\x4\"\n", 2, 53,
+                  "two hex digits"},
+        ErrorCase{"TextNotQuoted", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=abc\n", 2, 52,
+                  "text is a quoted string"},
+        ErrorCase{"StringForNumber", HEAD "Fill layer=0 value=\"1\"\n", 2, 20, "value is a number, not a string"},
+        ErrorCase{"NopOfAnOpcode", HEAD "Nop opcode=20\n", 2, 12, "20 is the opcode of Add"},
+        ErrorCase{"InstructionAfterData", HEAD "data 1 2\nFill layer=0 value=1\n", 3, 1, "no instruction can follow data"},
+        ErrorCase{"BadDataByte", HEAD "data 1 256\n", 2, 8, "data: 256 is out of range"},
+        ErrorCase{"NoHeader", "# nothing\n\n", 1, 1, "no header"},
+        ErrorCase{"InstructionBeforeHeader", "\n  Fill layer=0 value=1\n" HEAD, 2, 3, "expected the header first"},
+        ErrorCase{"SecondHeader", HEAD "Fill layer=0 value=1\n" HEAD, 3, 1, "a second header"},
+        ErrorCase{"HeaderSizeNotPowerOfTwo", "program 256x100 layers 3 rgb 0 1 2\n", 1, 13,
+                  "height 100 is not a power of two"},
+        ErrorCase{"HeaderBadSize", "program 256 layers 3 rgb 0 1 2\n", 1, 9, "expected the size WIDTHxHEIGHT"},
+        ErrorCase{"HeaderTooManyLayers", "program 8x8 layers 300 rgb 0 1 2\n", 1, 20, "layerCount 300 is not from 1 to 256"},
+        ErrorCase{"HeaderChannelNotALayer", "program 8x8 layers 3 rgba 0 1 2 3\n", 1, 33, "alphaLayer 3 is not below"},
+        ErrorCase{"HeaderEndsEarly", "program 8x8 layers 3 rgb 0 1\n", 1, 29, "header ends early: expected the blue layer"},
+        ErrorCase{"HeaderExtraWord", "program 8x8 layers 3 rgb 0 1 2 3\n", 1, 32, "unexpected '3' after the header"},
+        ErrorCase{"HeaderNotRgb", "program 8x8 layers 3 bgr 0 1 2\n", 1, 22, "expected 'rgb' or 'rgba'"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.what); });
+
+TEST(TexgenOpcodeListing, ShowsEveryOperationWithItsOperandsAndRanges) {
+    const std::string listing = opcodeListing();
+    for (int32_t r = 0; r < opcodeRowCount(); ++r) {
+        const OpcodeInfo& row = opcodeRows()[r];
+        std::string line = std::to_string(row.number);
+        line.resize(4, ' ');
+        line += row.name;
+        line.resize(16, ' ');
+        for (int32_t i = 0; i < row.operandCount; ++i)
+            line += std::string(i ? " " : "") + row.operands[i].name + "=" + operandKindInfo(row.operands[i].kind).shown;
+        EXPECT_NE(listing.find("  " + line), std::string::npos) << line;
+        EXPECT_NE(listing.find(row.summary), std::string::npos) << row.name;
+    }
+    for (int32_t k = 0; k < operandKindRowCount(); ++k)
+        EXPECT_NE(listing.find(operandKindRows()[k].meaning), std::string::npos) << operandKindRows()[k].shown;
+    EXPECT_NE(listing.find("program WIDTHxHEIGHT layers COUNT rgb RED GREEN BLUE"), std::string::npos);
+    EXPECT_NE(listing.find("Nop         opcode=0..255"), std::string::npos);
+}
+
+}  // namespace

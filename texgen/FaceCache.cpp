@@ -1,0 +1,114 @@
+#include "texgen/FaceCache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstring>
+
+namespace {
+
+// What GDI's font mapper gives for a height of 0; any reasonable default does.
+constexpr int32_t defaultPixelHeight = 16;
+
+// Windows-1252 bytes 0x80..0x9f; the others are Latin-1 already. Unassigned
+// bytes keep their value and so find no glyph.
+constexpr uint16_t cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+uint32_t toUnicode(uint8_t character) {
+    return character >= 0x80 && character < 0xa0 ? cp1252High[character - 0x80] : character;
+}
+
+}  // namespace
+
+FaceCache::~FaceCache() {
+    for (auto& item : faces_)
+        if (item.second.face) FT_Done_Face(item.second.face);
+    if (library_) FT_Done_FreeType(library_);
+}
+
+const FaceCache::Entry& FaceCache::entry(const char* faceName, int32_t pixelHeight, bool bold) {
+    const Key key{faceName ? faceName : "", faceName != nullptr, pixelHeight, bold};
+    auto found = faces_.find(key);
+    if (found != faces_.end()) return found->second;
+    // A face that cannot be opened is remembered too, so it is looked up once.
+    Entry opened;
+    opened.face = open(faceName, pixelHeight, bold, opened.file);
+    if (opened.face) ++opened_;
+    return faces_.emplace(key, std::move(opened)).first->second;
+}
+
+FT_Face FaceCache::open(const char* faceName, int32_t pixelHeight, bool bold, std::string& path) {
+    if (!library_ && !libraryFailed_) {
+        libraryFailed_ = FT_Init_FreeType(&library_) != 0;
+        if (libraryFailed_) library_ = nullptr;
+    }
+    if (!library_) return nullptr;
+    FontFile file;
+    if (lookup_ == Lookup::KnownFilesFirst && knownFontFile(faceName, bold, file)) {
+        if (FT_Face face = openFile(file, pixelHeight, bold)) {
+            path = file.path;
+            return face;
+        }
+    }
+    if (!fontconfigFontFile(faceName, pixelHeight, bold, file)) return nullptr;
+    FT_Face face = openFile(file, pixelHeight, bold);
+    if (face) path = file.path;
+    return face;
+}
+
+// A known file must hold the family and weight it stands for; a file that
+// was replaced by something else sends the lookup on to fontconfig.
+FT_Face FaceCache::openFile(const FontFile& file, int32_t pixelHeight, bool bold) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) return nullptr;
+    const bool expected = !file.family || (face->family_name && std::strcmp(face->family_name, file.family) == 0 &&
+                                           ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0) == bold &&
+                                           (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0);
+    if (!expected || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    return face;
+}
+
+std::string FaceCache::fileOf(const char* faceName, int32_t size, int32_t weight) {
+    return entry(faceName, size > 0 ? size : defaultPixelHeight, weight >= 600).file;
+}
+
+bool FaceCache::load(const char* faceName, uint8_t character, int32_t size, int32_t weight, GlyphBitmap& glyph) {
+    const int32_t pixelHeight = size > 0 ? size : defaultPixelHeight;
+    FT_Face face = entry(faceName, pixelHeight, weight >= 600).face;
+    if (!face) return false;
+    const FT_UInt index = FT_Get_Char_Index(face, toUnicode(character));
+    if (index == 0) return false;
+    // Outlines only: an embedded one-bit bitmap would have no grey levels.
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows != 0 && bitmap.width != 0) return false;
+
+    glyph.boxWidth = bitmap.width;
+    glyph.boxHeight = bitmap.rows;
+    glyph.stride = (bitmap.width + 3u) & ~3u;
+    glyph.originX = slot->bitmap_left;
+    glyph.originY = slot->bitmap_top;
+    glyph.cellIncX = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    glyph.cellIncY = static_cast<int32_t>((slot->advance.y + 32) >> 6);
+    coverage_.assign(static_cast<size_t>(glyph.stride) * glyph.boxHeight, 0);
+    const int maxGrey = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+    for (uint32_t row = 0; row < glyph.boxHeight; ++row) {
+        const unsigned char* source = bitmap.pitch >= 0
+                                          ? bitmap.buffer + static_cast<size_t>(row) * bitmap.pitch
+                                          : bitmap.buffer + static_cast<size_t>(glyph.boxHeight - 1 - row) * -bitmap.pitch;
+        uint8_t* target = coverage_.data() + static_cast<size_t>(row) * glyph.stride;
+        // FreeType's 256 grey levels to GDI's 65, rounded to nearest.
+        for (uint32_t i = 0; i < glyph.boxWidth; ++i)
+            target[i] = static_cast<uint8_t>((source[i] * 64 + maxGrey / 2) / maxGrey);
+    }
+    glyph.coverage = coverage_.data();
+    return true;
+}
