@@ -2,10 +2,14 @@
 // replays, pause, speed, the loop, its keys and the status it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/Demo.h"
+#include "app/FrameLoop.h"
+#include "app/LiveTransport.h"
+#include "app/PumpMessage.h"
 #include "app/StatusTitle.h"
 #include "app/Timeline.h"
 #include "app/Transport.h"
@@ -204,6 +208,41 @@ TEST_F(TransportTest, TheStatusNamesTimeRateAndState) {
     looped.speed = 0.5;
     Transport other(demo, looped, nullptr);
     EXPECT_EQ(statusTitle(other, 60.0), "velta  0.00 s  60 fps  loop 24.00-30.00 s  speed 0.5");
+}
+
+TEST_F(TransportTest, TheLiveLoopTakesKeysFromTheQueueAndTheShowTimeFromTheTransport) {
+    Transport transport(demo, TransportSettings{}, nullptr);
+    LiveTransport live(transport, nullptr);  // no window: the title goes nowhere
+    uint32_t ticks = 0;
+    FrameClock clock([&ticks] { return ticks; });
+    std::vector<int32_t> presented;
+    FrameLoopHooks hooks;
+    hooks.pumpMessage = [&ticks] {
+        ticks += 100;
+        return ticks <= 1500 && pumpMessage();
+    };
+    // Key messages as the window system sends them, one taken per pass.
+    hooks.present = [&presented](int32_t time) {
+        const bool first = std::find(presented.begin(), presented.end(), time) == presented.end();
+        presented.push_back(time);
+        if (time == 300) {
+            PostMessageA(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+            PostMessageA(nullptr, WM_KEYDOWN, VK_RIGHT, 0);
+            PostMessageA(nullptr, WM_KEYUP, VK_RIGHT, 0);
+            PostMessageA(nullptr, WM_KEYUP, VK_SHIFT, 0);
+            PostMessageA(nullptr, WM_KEYDOWN, VK_RIGHT, 0);
+        }
+        if (time == 6800 && first) PostMessageA(nullptr, WM_KEYDOWN, VK_SPACE, 0);
+    };
+    live.attach(hooks);
+    runFrameLoop(demo, clock, hooks);
+    // Shift+Right is read after the frame at 400: 5 s on, then 1 s more
+    // (Shift is up by then); Space after the frame at 6800 holds it.
+    const std::vector<int32_t> expected = {100, 200, 300, 400, 5400, 5500, 5600, 6600, 6700,
+                                           6800, 6800, 6800, 6800, 6800, 6800};
+    EXPECT_EQ(presented, expected);
+    EXPECT_TRUE(transport.paused());
+    EXPECT_EQ(rootStack.slots[6].layer, blobLayer) << "the seek replayed the show to the blob";
 }
 
 }  // namespace
