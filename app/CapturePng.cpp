@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/cli/OutputFile.h"
+
 namespace {
 
 // libpng reports errors by longjmp: nothing with a destructor may live here.
@@ -46,17 +48,12 @@ bool writeCapturePng(const std::string& path, int width, int height, const uint8
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bgra + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
-    const std::string partial = path + ".part";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+    OutputFile file;
+    if (!file.open(path, error)) return false;
+    errno = 0;
+    if (!encode(file.stream(), width, height, rows.data())) {
+        error = "cannot write '" + path + "': " + std::strerror(errno ? errno : EIO);
         return false;
     }
-    bool ok = encode(file, width, height, rows.data());
-    const int savedErrno = errno;
-    if (std::fclose(file) != 0) ok = false;
-    if (ok && std::rename(partial.c_str(), path.c_str()) == 0) return true;
-    error = "cannot write '" + path + "': " + std::strerror(ok ? errno : savedErrno);
-    std::remove(partial.c_str());
-    return false;
+    return file.commit(error);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // PNG files for capture frames: the same libpng files as tools/pngio writes,
 // tuned for speed (zlib's fastest level, one fixed row filter), because a
-// whole-show capture writes thousands of them. The file appears whole under
-// its name (written under a temporary name, then renamed).
+// whole-show capture writes thousands of them. Written as an OutputFile: the
+// file appears whole under its name, and a link's target or a device is
+// written into rather than replaced.
 #include <cstdint>
 #include <string>
 

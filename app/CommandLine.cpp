@@ -3,8 +3,10 @@
 #include <cctype>
 #include <string_view>
 
+#include "app/FramePath.h"
 #include "app/TransportOptions.h"
 #include "tools/cli/Arguments.h"
+#include "tools/cli/OutputFile.h"
 
 namespace {
 
@@ -107,5 +109,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return fail("--start, --loop and --speed are for playing; a capture takes --from and --to");
     if (result.capture && arguments.has("no-vsync")) return fail("--capture shows no window: it excludes --no-vsync");
     if (result.captureSettings.fromMs >= result.captureSettings.toMs) return fail("--from must be below --to");
+    FramePattern pattern;
+    if (result.capture && classifyFramePath(result.captureSettings.path, pattern) == FramePathKind::Sequence &&
+        !hasPngExtension(result.captureSettings.path))
+        return fail("'" + result.captureSettings.path + "' does not end in .png: frames are written as PNG pictures");
     return result;
 }

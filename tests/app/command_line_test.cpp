@@ -74,6 +74,9 @@ TEST(CommandLine, CaptureOptionsTable) {
         {{"--capture=b.mkv", "--fps=25", "--to=40"}, false, "b.mkv", 25, 1, 0, 40},
         {{"--capture", "a.mp4", "--fps", "30", "--fps", "60"}, true, nullptr, 0, 0, 0, 0},
         {{"--capture", "a.mp4", "--no-vsync"}, true, nullptr, 0, 0, 0, 0},
+        {{"--capture", "f/%04d.PNG"}, false, "f/%04d.PNG", 60, 1, 0, INT32_MAX},
+        {{"--capture", "f/%04d.jpg"}, true, nullptr, 0, 0, 0, 0},  // PNG bytes under another name
+        {{"--capture", "f/%04d"}, true, nullptr, 0, 0, 0, 0},
         {{"--capture", "a.mp4", "--to", "0"}, true, nullptr, 0, 0, 0, 0},  // an empty range
         {{"--capture", "a.mp4", "--from", "5", "--to", "5"}, true, nullptr, 0, 0, 0, 0},
         {{"--capture", "a.mp4", "--from", "-1"}, true, nullptr, 0, 0, 0, 0},

@@ -123,7 +123,7 @@ TEST_F(VqpackTool, BadInputFailsWithOneLineAndWritesNothing) {
         std::vector<std::string> args;
         int exitCode;
     };
-    const std::string out = (dir_ / "result").string();
+    const std::string out = (dir_ / "result.png").string();  // a name --decode accepts
     const std::vector<Case> cases = {
         {"width not a multiple of 2", {(dir_ / "odd.png").string(), "-o", out}, 1},
         {"mask sides not a multiple of 4", {"--mask", (dir_ / "six.png").string(), "-o", out}, 1},
@@ -147,8 +147,44 @@ TEST_F(VqpackTool, BadInputFailsWithOneLineAndWritesNothing) {
         EXPECT_EQ(lineCount(run.err), 1) << run.err;
         EXPECT_EQ(run.err.rfind("velta-vqpack: ", 0), 0u) << run.err;
         EXPECT_FALSE(fs::exists(out));
-        EXPECT_FALSE(fs::exists(out + ".part"));
+        for (const auto& entry : fs::directory_iterator(dir_))
+            EXPECT_NE(entry.path().filename().string().rfind(".velta-", 0), 0u) << "left behind: " << entry.path();
     }
+}
+
+TEST_F(VqpackTool, OutputsGoThroughLinksToStandardOutputAndIntoDevices) {
+    writeTestPng(dir_ / "in.png", 8, 8, false);
+    ASSERT_EQ(runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "plain.vq").string()}).exitCode, 0);
+
+    fs::create_directory(dir_ / "real");
+    fs::create_symlink("real/packed.vq", dir_ / "link.vq");
+    ToolRun run = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "link.vq").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.vq")) << "the link was replaced by a file";
+    EXPECT_EQ(slurp(dir_ / "real" / "packed.vq"), slurp(dir_ / "plain.vq"));
+
+    // The packed bytes alone on stdout; the summary moves to stderr.
+    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, slurp(dir_ / "plain.vq"));
+    EXPECT_NE(run.err.find("PSNR"), std::string::npos) << run.err;
+    run = runTool(dir_, {"--decode", (dir_ / "plain.vq").string(), "-o", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(1, 3), "PNG");
+
+    // As root the old rename put a regular file where /dev/null was.
+    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "/dev/null"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "velta-vqpack: cannot write '/dev/full': No space left on device\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    run = runTool(dir_, {"--decode", (dir_ / "plain.vq").string(), "-o", (dir_ / "out.jpg").string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("does not end in .png"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "out.jpg"));
 }
 
 TEST_F(VqpackTool, HelpDescribesUsage) {

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         const std::string path = dir + "/" + picture.name + ".png";
         std::string error;
         if (!canvas.writePng(path, &error))
-            return reportFailure(kProgram, kExitOutputNotWritten, "cannot write " + path + ": " + error);
+            return reportFailure(kProgram, kExitOutputNotWritten, error);
         std::printf("%s\n", path.c_str());
     }
     return kExitDone;

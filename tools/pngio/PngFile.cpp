@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/cli/OutputFile.h"
+
 bool readPng(const std::string& path, RgbaPicture& picture, std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -28,8 +30,8 @@ bool readPng(const std::string& path, RgbaPicture& picture, std::string* error) 
     return true;
 }
 
-bool writePng(const std::string& path, int32_t width, int32_t height, int channels,
-              const uint8_t* rows, std::string* error) {
+bool writePngStream(std::FILE* file, int32_t width, int32_t height, int channels, const uint8_t* rows,
+                    std::string* error) {
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) {
         if (error) *error = "bad picture size or channel count";
         return false;
@@ -40,15 +42,33 @@ bool writePng(const std::string& path, int32_t width, int32_t height, int channe
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    const std::string partial = path + ".part";
-    if (!png_image_write_to_file(&image, partial.c_str(), 0, rows, 0, nullptr)) {
-        if (error) *error = image.message[0] ? image.message : "cannot write PNG";
-        std::remove(partial.c_str());
+    errno = 0;
+    if (!png_image_write_to_stdio(&image, file, 0, rows, 0, nullptr)) {
+        const int fault = errno;
+        // The system's reason when the file refused the bytes, else libpng's.
+        if (error)
+            *error = std::ferror(file) ? std::strerror(fault ? fault : EIO)
+                                       : image.message[0] ? image.message : "cannot write PNG";
+        png_image_free(&image);
         return false;
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        if (error) *error = std::string("cannot rename into place: ") + std::strerror(errno);
-        std::remove(partial.c_str());
+    return true;
+}
+
+bool writePng(const std::string& path, int32_t width, int32_t height, int channels, const uint8_t* rows,
+              std::string* error) {
+    std::string why;
+    OutputFile file;
+    if (!file.open(path, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    if (!writePngStream(file.stream(), width, height, channels, rows, &why)) {
+        if (error) *error = "cannot write '" + path + "': " + why;
+        return false;
+    }
+    if (!file.commit(why)) {
+        if (error) *error = why;
         return false;
     }
     return true;

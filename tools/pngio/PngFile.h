@@ -1,6 +1,7 @@
 #pragma once
 // PNG files through libpng, for the tools, capture mode and the tests.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@ struct RgbaPicture {
 // missing, unreadable or not a PNG.
 bool readPng(const std::string& path, RgbaPicture& picture, std::string* error);
 
-// Writes 8-bit RGB (channels 3) or RGBA (channels 4) rows, row 0 first.
-// Writes to a temporary name and renames, so a failed write leaves nothing
-// under the final name.
+// Writes 8-bit RGB (channels 3) or RGBA (channels 4) rows, row 0 first, as
+// an OutputFile ("-" is standard output; an existing file is replaced only
+// by a complete new one; a device is written into). False with one line
+// saying why.
 bool writePng(const std::string& path, int32_t width, int32_t height, int channels,
               const uint8_t* rows, std::string* error);
+// The same into an open stream.
+bool writePngStream(std::FILE* file, int32_t width, int32_t height, int channels, const uint8_t* rows,
+                    std::string* error);

@@ -16,6 +16,7 @@
 #include "texgen/ProgramLoader.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
+#include "tools/cli/OutputFile.h"
 #include "tools/cli/Startup.h"
 #include "tools/pngio/PngFile.h"
 
@@ -93,6 +94,14 @@ std::string readOptions(const Arguments& arguments, Options& options) {
         return "nothing to do: give -o, --layers, --disasm or --time";
     if (!options.init.empty() && options.output.empty() && options.layers.empty() && !options.time)
         return "--init needs a run: give -o, --layers or --time";
+    if (!options.output.empty()) {
+        std::string fault;
+        if (!checkPngOutputName(options.output, fault)) return fault;
+    }
+    const bool toStdout = options.output == "-" || options.layers == "-";
+    if (options.output == "-" && options.layers == "-") return "-o - and --layers - would both go to standard output";
+    if (toStdout && (options.disasm || options.time))
+        return "--disasm and --time print to standard output: write the picture or layers to a file";
     return "";
 }
 
@@ -102,7 +111,7 @@ const TextureProgram& builtinProgram(const std::string& name) {
     return voteProgram;
 }
 
-bool writePicture(const std::string& path, const PixelImage& image, bool alpha, std::string* error) {
+bool writePicture(OutputFile& file, const PixelImage& image, bool alpha, std::string& error) {
     const int channels = alpha ? 4 : 3;
     std::vector<uint8_t> rows(static_cast<size_t>(image.width) * image.height * channels);
     for (int32_t i = 0; i < image.width * image.height; ++i) {
@@ -113,7 +122,21 @@ bool writePicture(const std::string& path, const PixelImage& image, bool alpha, 
         out[2] = static_cast<uint8_t>(p);
         if (alpha) out[3] = static_cast<uint8_t>(p >> 24);
     }
-    return writePng(path, image.width, image.height, channels, rows.data(), error);
+    std::string why;
+    if (!writePngStream(file.stream(), image.width, image.height, channels, rows.data(), &why)) {
+        error = "cannot write '" + file.path() + "': " + why;
+        return false;
+    }
+    return file.commit(error);
+}
+
+// Layers 0 to layerCount - 1, each row by row: the layer file format.
+bool writeLayers(OutputFile& file, const GenLayerPool& pool, int32_t layerCount, std::string& error) {
+    for (int32_t i = 0; i < layerCount && i < pool.count; ++i) {
+        const GenLayer& layer = *pool.layers[i];
+        if (!file.write(layer.data, static_cast<size_t>(layer.valueCount()) * sizeof(float), error)) return false;
+    }
+    return file.commit(error);
 }
 
 void runTimed(const TextureProgram& program, GenLayerPool& pool) {
@@ -184,22 +207,24 @@ int main(int argc, char** argv) {
         if (!readLayerFile(options.init, pool, program.layerCount, &error))
             return fail(kExitFailure, options.init + ": " + error);
     }
+    // Opened before the run, so that an output that cannot be written ends
+    // it early; completed after it, so that nothing half-written is left.
+    OutputFile picture, layers;
+    std::string error;
+    if (!options.output.empty() && !picture.open(options.output, error)) return fail(kExitOutputNotWritten, error);
+    if (!options.layers.empty() && !layers.open(options.layers, error)) return fail(kExitOutputNotWritten, error);
     if (options.time) {
         runTimed(program, pool);
     } else {
         runner.run(program);
     }
 
-    if (!options.output.empty()) {
-        std::string error;
+    if (picture.isOpen()) {
         runner.pack(program);
-        if (!writePicture(options.output, *runner.image, program.alphaLayer != -1, &error))
-            return fail(kExitOutputNotWritten, options.output + ": " + error);
+        if (!writePicture(picture, *runner.image, program.alphaLayer != -1, error))
+            return fail(kExitOutputNotWritten, error);
     }
-    if (!options.layers.empty()) {
-        std::string error;
-        if (!writeLayerFile(options.layers, pool, program.layerCount, &error))
-            return fail(kExitOutputNotWritten, options.layers + ": " + error);
-    }
-    return 0;
+    if (layers.isOpen() && !writeLayers(layers, pool, program.layerCount, error))
+        return fail(kExitOutputNotWritten, error);
+    return kExitDone;
 }

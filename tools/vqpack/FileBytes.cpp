@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/cli/OutputFile.h"
+
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) {
@@ -24,23 +26,8 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
 }
 
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    const std::string partial = path + ".part";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    if (out == nullptr) {
-        if (error) *error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) {
-        if (error) *error = "write error";
-        std::remove(partial.c_str());
-        return false;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        if (error) *error = std::strerror(errno);
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (writeOutputFile(path, bytes.data(), bytes.size(), why)) return true;
+    if (error) *error = why;
+    return false;
 }

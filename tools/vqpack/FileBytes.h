@@ -5,6 +5,6 @@
 #include <vector>
 
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);
-// Writes under a temporary name and renames, so a failed write leaves no
-// file under the final name.
+// Writes as an OutputFile: a failed write leaves no file under the final
+// name, and a device or a link's target is written into, not replaced.
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

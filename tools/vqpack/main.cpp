@@ -9,6 +9,7 @@
 
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
+#include "tools/cli/OutputFile.h"
 #include "tools/cli/Startup.h"
 #include "tools/pngio/PngFile.h"
 #include "tools/vqpack/ColourPacker.h"
@@ -47,10 +48,17 @@ std::string formatPsnr(double value) {
     return text;
 }
 
-int pack(const std::string& input, const std::string& output, bool mask) {
+// The summary line goes to stdout, or to stderr when stdout carries the output.
+std::FILE* reportStream(const OutputFile& output) { return output.toStandardOutput() ? stderr : stdout; }
+
+int pack(const std::string& input, const std::string& outputPath, bool mask) {
     RgbaPicture picture;
     std::string error;
     if (!readPng(input, picture, &error)) return fail(kExitFailure, "cannot read PNG " + input + ": " + error);
+    // Opened before the packing, which may take a while, so that a bad
+    // output path ends the run at once.
+    OutputFile output;
+    if (!output.open(outputPath, error)) return fail(kExitOutputNotWritten, error);
     PackedFile file;
     const bool packed = mask ? packMask(picture, file, &error) : packColour(picture, file, &error);
     if (!packed) return fail(kExitFailure, input + ": " + error);
@@ -59,15 +67,15 @@ int pack(const std::string& input, const std::string& output, bool mask) {
     decodePackedImage(file.view(), decoded);
     const double quality = psnr(picture, decoded);
 
-    if (!writeFileBytes(output, serialisePackedFile(file), &error)) {
-        return fail(kExitOutputNotWritten, "cannot write " + output + ": " + error);
-    }
-    std::printf("%s: %d x %d blocks, %s, PSNR %s dB\n", output.c_str(), file.widthBlocks, file.heightBlocks,
-                mask ? "mask" : "colour", formatPsnr(quality).c_str());
+    const std::vector<uint8_t> bytes = serialisePackedFile(file);
+    if (!output.write(bytes.data(), bytes.size(), error) || !output.commit(error))
+        return fail(kExitOutputNotWritten, error);
+    std::fprintf(reportStream(output), "%s: %d x %d blocks, %s, PSNR %s dB\n", outputPath.c_str(), file.widthBlocks,
+                 file.heightBlocks, mask ? "mask" : "colour", formatPsnr(quality).c_str());
     return kExitDone;
 }
 
-int decode(const std::string& input, const std::string& output) {
+int decode(const std::string& input, const std::string& outputPath) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readFileBytes(input, bytes, &error)) return fail(kExitFailure, "cannot read " + input + ": " + error);
@@ -88,10 +96,12 @@ int decode(const std::string& input, const std::string& output) {
         rows.push_back(static_cast<uint8_t>(p));
         if (channels == 4) rows.push_back(static_cast<uint8_t>(p >> 24));
     }
-    if (!writePng(output, decoded.width, decoded.height, channels, rows.data(), &error)) {
-        return fail(kExitOutputNotWritten, "cannot write " + output + ": " + error);
-    }
-    std::printf("%s: %d x %d pixels\n", output.c_str(), decoded.width, decoded.height);
+    OutputFile output;
+    if (!output.open(outputPath, error)) return fail(kExitOutputNotWritten, error);
+    if (!writePngStream(output.stream(), decoded.width, decoded.height, channels, rows.data(), &error))
+        return fail(kExitOutputNotWritten, "cannot write '" + outputPath + "': " + error);
+    if (!output.commit(error)) return fail(kExitOutputNotWritten, error);
+    std::fprintf(reportStream(output), "%s: %d x %d pixels\n", outputPath.c_str(), decoded.width, decoded.height);
     return kExitDone;
 }
 
@@ -108,5 +118,7 @@ int main(int argc, char** argv) {
     if (operands.size() > 1) return usageError(kProgram, "more than one input file ('" + operands[1] + "')");
     if (output.empty()) return usageError(kProgram, "no output file: give -o PATH");
     if (decodeMode && mask) return usageError(kProgram, "--mask applies to packing, not to --decode");
+    std::string fault;
+    if (decodeMode && !checkPngOutputName(output, fault)) return usageError(kProgram, fault);
     return decodeMode ? decode(operands[0], output) : pack(operands[0], output, mask);
 }

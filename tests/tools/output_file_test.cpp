@@ -1,0 +1,190 @@
+// Output files: complete or untouched, written through links and into
+// devices and FIFOs instead of replacing them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TestPaths.h"
+#include "tools/cli/OutputFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+mode_t modeOf(const std::string& path, bool followLinks = true) {
+    struct stat info {};
+    EXPECT_EQ(followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode;
+}
+
+class OutputFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = makeTempDir(std::string("output_file_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    // Names in the folder, sorted, to see that no temporary is left.
+    std::string listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names) text += name + " ";
+        return text;
+    }
+    std::string dir;
+};
+
+TEST_F(OutputFileTest, ANewFileAppearsOnlyWhenCommitted) {
+    OutputFile file;
+    std::string error;
+    ASSERT_TRUE(file.open(path("new.bin"), error)) << error;
+    ASSERT_TRUE(file.write("abc", 3, error)) << error;
+    EXPECT_FALSE(fs::exists(path("new.bin")));
+    ASSERT_TRUE(file.commit(error)) << error;
+    EXPECT_EQ(readText(path("new.bin")), "abc");
+    EXPECT_EQ(listing(), "new.bin ");
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(modeOf(path("new.bin")) & 0777, 0666 & ~mask);
+}
+
+TEST_F(OutputFileTest, AnExistingFileIsReplacedWholeOrNotAtAll) {
+    writeText(path("old.bin"), "old contents");
+    ASSERT_EQ(chmod(path("old.bin").c_str(), 0640), 0);
+    {
+        OutputFile file;
+        std::string error;
+        ASSERT_TRUE(file.open(path("old.bin"), error)) << error;
+        ASSERT_TRUE(file.write("half", 4, error));
+        // Dropped (a failure later in the program): the old file stays.
+    }
+    EXPECT_EQ(readText(path("old.bin")), "old contents");
+    EXPECT_EQ(listing(), "old.bin ");
+    std::string error;
+    ASSERT_TRUE(writeOutputFile(path("old.bin"), "new", 3, error)) << error;
+    EXPECT_EQ(readText(path("old.bin")), "new");
+    EXPECT_EQ(modeOf(path("old.bin")) & 07777, 0640u);  // its permissions kept
+    EXPECT_EQ(listing(), "old.bin ");
+}
+
+TEST_F(OutputFileTest, SymbolicLinksAreFollowedToTheirTarget) {
+    fs::create_directory(path("sub"));
+    writeText(path("sub/target.png"), "old");
+    fs::create_symlink("sub/target.png", path("first.png"));       // relative to the link's folder
+    fs::create_symlink(fs::absolute(path("first.png")), path("sub/second.png"));  // a chain, absolute
+    fs::create_symlink("missing.png", path("sub/dangling.png"));
+    struct Case {
+        const char* written;
+        const char* target;
+    };
+    for (const Case& c : {Case{"first.png", "sub/target.png"}, Case{"sub/second.png", "sub/target.png"},
+                          Case{"sub/dangling.png", "sub/missing.png"}}) {
+        std::string error;
+        ASSERT_TRUE(writeOutputFile(path(c.written), c.written, std::strlen(c.written), error)) << error;
+        EXPECT_TRUE(S_ISLNK(modeOf(path(c.written), false))) << c.written << " is no longer a link";
+        EXPECT_EQ(readText(path(c.target)), c.written);
+    }
+    EXPECT_EQ(listing(), "first.png sub ");
+}
+
+TEST_F(OutputFileTest, AFifoIsWrittenIntoNotReplaced) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [this] { return readText(path("pipe")); });
+    std::string error;
+    ASSERT_TRUE(writeOutputFile(path("pipe"), "through the pipe", 16, error)) << error;
+    EXPECT_EQ(reader.get(), "through the pipe");
+    EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
+    EXPECT_EQ(listing(), "pipe ");
+}
+
+TEST_F(OutputFileTest, DevicesAreWrittenIntoNotReplaced) {
+    // As root the old rename would have put a regular file at /dev/null.
+    std::string error;
+    ASSERT_TRUE(writeOutputFile("/dev/null", "x", 1, error)) << error;
+    EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+    fs::create_symlink("/dev/null", path("null.png"));
+    ASSERT_TRUE(writeOutputFile(path("null.png"), "x", 1, error)) << error;
+    EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+    EXPECT_TRUE(S_ISLNK(modeOf(path("null.png"), false)));
+    // A full device: the system's reason, in one line.
+    EXPECT_FALSE(writeOutputFile("/dev/full", "x", 1, error));
+    EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
+    EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
+}
+
+TEST_F(OutputFileTest, FailuresNameTheReason) {
+    fs::create_directory(path("folder"));
+    fs::create_symlink("loop2", path("loop1"));
+    fs::create_symlink("loop1", path("loop2"));
+    writeText(path("plain"), "");
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {path("folder"), "Is a directory"},
+        {path("no/such/file"), "No such file or directory"},
+        {path("plain/file"), "Not a directory"},
+        {path("loop1"), "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        OutputFile file;
+        std::string error;
+        EXPECT_FALSE(file.open(c.path, error)) << c.path;
+        EXPECT_EQ(error, "cannot write '" + c.path + "': " + c.error);
+    }
+    EXPECT_EQ(listing(), "folder loop1 loop2 plain ");
+}
+
+TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    writeText(path("locked"), "kept");
+    ASSERT_EQ(chmod(path("locked").c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(writeOutputFile(path("locked"), "new", 3, error));
+    EXPECT_EQ(error, "cannot write '" + path("locked") + "': Permission denied");
+    EXPECT_EQ(readText(path("locked")), "kept");
+}
+
+TEST_F(OutputFileTest, PngNames) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_directory(path("dir"));
+    struct Case {
+        std::string path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"out.png", true},  {"OUT.PNG", true},       {"a/b.Png", true},        {"-", true},
+        {"/dev/null", true}, {path("pipe"), true},    {"out.jpg", false},       {"out.png.jpg", false},
+        {"png", false},      {".png.txt", false},     {path("dir"), false},     {path("none"), false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(checkPngOutputName(c.path, error), c.accepted) << c.path;
+        if (!c.accepted) {
+            EXPECT_EQ(error, "'" + c.path + "' does not end in .png: the output is a PNG picture");
+        }
+    }
+}
+
+}  // namespace
