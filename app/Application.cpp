@@ -3,6 +3,7 @@
 #include "app/Demo.h"
 #include "app/LiveTransport.h"
 #include "app/PumpMessage.h"
+#include "app/SceneBuilder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "platform/GLWindow.h"
@@ -14,17 +15,32 @@ bool askFullScreen() {
     return MessageBoxA(nullptr, "pleasure all over the place?", "Dialog::Query(FULLSCREEN)", MB_YESNO) == IDYES;
 }
 
-FSOUND_STREAM* startMusic() {
+// A missing or undecodable file leaves the show silent, as does no device.
+// The stream, or null, for the transport to pause and seek.
+FSOUND_STREAM* startMusic(const std::string& path) {
     FSOUND_Init(44100, 1, 0);
-    FSOUND_STREAM* stream = FSOUND_Stream_Open("tundrawaves.mp3", 0, 0, 0);
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), 0, 0, 0);
     if (stream) FSOUND_Stream_Play(0, stream);
     return stream;
+}
+
+// Swaps wait for the display's refresh where the driver can (adaptive: a
+// late frame is shown at once rather than a whole refresh later); off, the
+// loop draws as fast as it can, for measuring.
+void syncToDisplay(bool vsync) {
+    auto setInterval = reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(wglGetProcAddress("wglSwapIntervalEXT"));
+    if (!setInterval) return;
+    if (!vsync) setInterval(0);
+    else if (!setInterval(-1)) setInterval(1);
 }
 
 // Start-up, frame loop and shut-down; `recorder` null for the live show.
 int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure) {
     const ScreenChoice screen = options.screen;
     if (recorder) compatRenderOffscreen();  // before the first window exists
+    // The scene's pictures need no GL: they are made on a worker while the
+    // question is asked and the window and context are made.
+    SceneBuilder sceneBuilder;
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
     GLWindow window(windowClass);
@@ -38,12 +54,16 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     }
     // A capture mixes the soundtrack itself, afterwards, from the volumes the
     // frames set: no device, no stream playing in real time.
-    FSOUND_STREAM* music = recorder ? nullptr : startMusic();
+    FSOUND_STREAM* music = nullptr;
+    if (!recorder) {
+        syncToDisplay(options.vsync);
+        music = startMusic(options.musicPath);
+    }
 
     int result = 0;
     {
         Demo demo;
-        if (!demo.init()) {
+        if (!demo.init(&sceneBuilder)) {
             failure = "cannot set up the scene: the OpenGL driver must offer GL_ARB_multitexture";
             result = 1;
         } else if (!recorder) {
@@ -64,7 +84,10 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             FrameLoopHooks hooks;
             // Messages still count: a signal ends a capture as it ends the show.
             hooks.pumpMessage = [recorder] { return pumpMessage() && recorder->wantsFrame(); };
-            hooks.present = [recorder](int32_t time) { recorder->frameDrawn(time); };
+            hooks.present = [recorder](int32_t time) {
+                recorder->frameDrawn(time);
+                compatEndFrame();  // no swap paces these frames
+            };
             LoopEnd end = runFrameLoop(demo, clock, hooks);
             result = recorder->finish(end, failure);
         }
@@ -80,5 +103,7 @@ int runApplication(const RunOptions& options, std::string& failure) {
 }
 
 int runApplication(FrameRecorder& recorder, std::string& failure) {
-    return run(RunOptions{}, &recorder, failure);
+    RunOptions hidden;  // no question, no sound device: the recorder's run
+    hidden.screen = ScreenChoice::Windowed;
+    return run(hidden, &recorder, failure);
 }

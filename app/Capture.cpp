@@ -160,15 +160,11 @@ private:
 
 }  // namespace
 
-int runCapture(const CaptureSettings& settings, std::string& failure) {
-    FramePattern pattern;
-    const FramePathKind kind = classifyFramePath(settings.path, pattern);
-    if (kind == FramePathKind::Invalid) {
-        failure = "bad capture path '" + settings.path +
-                  "': only one frame number (%d or %0Nd) may appear; write %% for a percent sign";
-        return kCaptureBadRequest;
-    }
-    const std::string target = kind == FramePathKind::Sequence ? framePathFor(pattern, 0) : settings.path;
+namespace {
+
+// Checks the target, then renders into it; the exit code.
+int captureInto(const CaptureSettings& settings, FramePathKind kind, const FramePattern& pattern,
+                const std::string& target, std::string& failure) {
     if (!checkWritableDirectory(directoryOf(target), failure)) return kCaptureOutputFailed;
     struct stat info;
     if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -205,4 +201,25 @@ int runCapture(const CaptureSettings& settings, std::string& failure) {
     ShowCapture recorder(settings, std::move(sink));
     capture = &recorder;
     return runApplication(recorder, failure);
+}
+
+}  // namespace
+
+int runCapture(const CaptureSettings& settings, std::string& failure) {
+    FramePattern pattern;
+    const FramePathKind kind = classifyFramePath(settings.path, pattern);
+    if (kind == FramePathKind::Invalid) {
+        failure = "bad capture path '" + settings.path +
+                  "': only one frame number (%d or %0Nd) may appear; write %% for a percent sign";
+        return kCaptureBadRequest;
+    }
+    const std::string target = kind == FramePathKind::Sequence ? framePathFor(pattern, 0) : settings.path;
+    // Frames go into a folder of their own, made when missing; a video's
+    // folder must exist (a typo there should not grow a tree of folders).
+    std::vector<std::string> madeFolders;
+    if (kind == FramePathKind::Sequence && !makeDirectories(directoryOf(target), madeFolders, failure))
+        return kCaptureOutputFailed;
+    const int result = captureInto(settings, kind, pattern, target, failure);
+    if (result != 0) removeDirectories(madeFolders);
+    return result;
 }

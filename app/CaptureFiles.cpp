@@ -44,3 +44,23 @@ bool checkWritableDirectory(const std::string& directory, std::string& error) {
     unlink(probe.c_str());
     return true;
 }
+
+bool makeDirectories(const std::string& directory, std::vector<std::string>& made, std::string& error) {
+    // Each prefix ending before a slash, then the whole path.
+    for (size_t end = directory.find('/', 1);; end = directory.find('/', end + 1)) {
+        const std::string part = directory.substr(0, end);
+        struct stat info;
+        if (!part.empty() && stat(part.c_str(), &info) != 0) {
+            if (errno != ENOENT || mkdir(part.c_str(), 0777) != 0) {
+                error = "cannot make the folder '" + part + "': " + std::strerror(errno);
+                return false;
+            }
+            made.push_back(part);
+        }
+        if (end == std::string::npos) return true;
+    }
+}
+
+void removeDirectories(const std::vector<std::string>& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+}

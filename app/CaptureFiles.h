@@ -3,6 +3,7 @@
 // it is whole, so temporaries live next to the target (same file system, so
 // the last step is a rename) under names nobody else uses.
 #include <string>
+#include <vector>
 
 // The directory part of a path ("." when it has none).
 std::string directoryOf(const std::string& path);
@@ -14,3 +15,10 @@ std::string temporaryName(const std::string& directory, const std::string& tag);
 // True when a file can be made in `directory`; otherwise false with a
 // one-line reason (missing, not a directory, not writable).
 bool checkWritableDirectory(const std::string& directory, std::string& error);
+// Makes `directory` and any missing parents (mode 0777 less the umask). The
+// folders it made are appended to `made`, outermost first, so that a failed
+// capture can take them away again; false with a one-line reason.
+bool makeDirectories(const std::string& directory, std::vector<std::string>& made, std::string& error);
+// Removes the folders makeDirectories made, innermost first, as far as they
+// are empty.
+void removeDirectories(const std::vector<std::string>& made);

@@ -2,12 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "app/BuiltinPrograms.h"
-#include "image/BuiltinImages.h"
-#include "image/Gradient.h"
-#include "image/PixelImage.h"
+#include "app/SceneBuilder.h"
 #include "image/Upload.h"
-#include "texgen/GeneratedImage.h"
 
 namespace {
 
@@ -30,7 +26,7 @@ void adjust(TexturePool& pool, int32_t slot, bool nearest) {
 
 Demo::~Demo() { delete texturePool; }
 
-bool Demo::init() {
+bool Demo::init(SceneBuilder* builder) {
     root = nullptr;
 
     glMatrixMode(GL_PROJECTION);
@@ -51,28 +47,32 @@ bool Demo::init() {
     if (!extensions.loadExtension("GL_ARB_multitexture")) return false;
 
     texturePool = new TexturePool(100);
-    bool complete = true;
-
-    PixelImage gradient;
-    gradient.allocate(32, 32);
-    fillGradient(gradient);
-    complete &= uploadImage(gradient) >= 0;
+    ScenePictures madeHere;
+    if (!builder) madeHere.build();
+    ScenePictures& pictures = builder ? builder->pictures() : madeHere;
+    bool complete = uploadImage(pictures.gradient) >= 0;
 
     // Slots 1 to 4 take the pictures in the order 1, 2, 0, 3; only the
     // opening picture (slot 4) keeps linear filtering.
-    const PackedImage* pictures[] = {&packedImage1, &packedImage2, &packedImage0, &packedImage3};
     for (int i = 0; i < 4; ++i) {
-        const int32_t slot = uploadPackedImage(*pictures[i]);
+        const int32_t slot = uploadImage(pictures.packed[i]);
         complete &= slot >= 0;
         adjust(*texturePool, slot, i < 3);
     }
 
-    const TextureProgram* programs[] = {&voteProgram, &loveProgram, &creditsProgram};
-    for (const TextureProgram* program : programs) {
-        const int32_t slot = uploadGeneratedImage(*program);
+    // Slots 5 to 7: the generated pictures, RGB unless the program has an
+    // alpha layer. A program that was refused takes no slot.
+    for (int i = 0; i < 3; ++i) {
+        if (!pictures.generatedMade[i]) {
+            complete = false;
+            continue;
+        }
+        const int32_t slot = texturePool->createSlot();
         complete &= slot >= 0;
         if (slot < 0) continue;
         Texture* texture = texturePool->get(slot);
+        texture->internalFormat = pictures.generatedAlpha[i] ? 1 : 0;
+        texture->upload(pictures.generated[i]);
         texture->wrap = kWrapClampToEdge;
         texture->applySettings();
     }

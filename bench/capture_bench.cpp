@@ -1,17 +1,24 @@
 // Whole-show capture at 60 frames a second, to PNG files and to an MP4 with
 // its soundtrack, timed as a whole velta process (a capture runs once per
 // process: the show's layers are static). The show lasts 46 s; the target is
-// at most half of that. Run from the source root so tundrawaves.mp3 is found:
-//   build/capture-rel/bench/velta-bench-capture --benchmark_repetitions=3
+// at most half of that. The soundtrack is made here (a 46-second tone, with
+// sox and lame, as the tests make theirs) and velta runs in its folder, so
+// the video is always measured with its audio, never the silent path:
+//   build/release/bench/velta-bench-capture
+// Five repetitions each, reported as min, median and max; child_cpu_s is the
+// velta process's CPU time over all its threads (and ffmpeg's, for MP4).
 // VELTA_BINARY overrides where velta is looked for (next to or above this program).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/ChildProcess.h"
 
@@ -22,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr double kShowSeconds = 46.0;
 
 std::string veltaBinary() {
-    if (const char* given = std::getenv("VELTA_BINARY")) return given;
+    if (const char* given = std::getenv("VELTA_BINARY")) return fs::absolute(given).string();
     char self[PATH_MAX] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     const fs::path dir = fs::path(std::string(self, length > 0 ? static_cast<size_t>(length) : 0)).parent_path();
@@ -31,28 +38,75 @@ std::string veltaBinary() {
     return "velta";
 }
 
+// A folder holding tundrawaves.mp3, made once per benchmark run.
+const fs::path& soundtrackFolder() {
+    static const fs::path folder = [] {
+        const fs::path dir = fs::temp_directory_path() / ("velta-capture-bench-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        const std::string wav = (dir / "tone.wav").string();
+        const std::string mp3 = (dir / "tundrawaves.mp3").string();
+        const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 46 sine 440 vol 0.3 && lame --quiet -b 192 '" +
+                                 wav + "' '" + mp3 + "'";
+        if (std::system(make.c_str()) != 0) fs::remove(mp3);
+        fs::remove(wav);
+        return dir;
+    }();
+    return folder;
+}
+
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void capture(benchmark::State& state, const std::string& target) {
-    const fs::path dir = fs::temp_directory_path() / ("velta-capture-bench-" + std::to_string(getpid()));
+    const fs::path& folder = soundtrackFolder();
+    if (!fs::exists(folder / "tundrawaves.mp3")) return state.SkipWithError("sox and lame could not make the soundtrack");
+    const fs::path out = folder / "out";
     const std::string velta = veltaBinary();
+    // velta reads the soundtrack from the folder it is started in.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const double cpuBefore = childCpuSeconds();
         state.ResumeTiming();
         ChildProcess run;
-        if (!run.start({velta, "--capture", (dir / target).string(), "--fps", "60"}, false, "") || !run.finish()) {
+        if (!run.start({velta, "--capture", (out / target).string(), "--fps", "60"}, false, "") || !run.finish()) {
             state.SkipWithError(("velta --capture failed: " + velta).c_str());
             break;
         }
+        cpu += childCpuSeconds() - cpuBefore;
     }
-    fs::remove_all(dir);
+    fs::current_path(before);
+    fs::remove_all(out);
     state.counters["show_s"] = kShowSeconds;
+    state.counters["child_cpu_s"] = cpu;
 }
 
 void BM_CaptureWholeShowPng(benchmark::State& state) { capture(state, "%05d.png"); }
 void BM_CaptureWholeShowMp4(benchmark::State& state) { capture(state, "show.mp4"); }
 
-BENCHMARK(BM_CaptureWholeShowPng)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_CaptureWholeShowMp4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+void spread(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(BM_CaptureWholeShowPng)->Apply(spread);
+BENCHMARK(BM_CaptureWholeShowMp4)->Apply(spread);
+
+// The soundtrack's folder goes when the program ends.
+struct RemoveFolder {
+    ~RemoveFolder() {
+        std::error_code ignored;
+        fs::remove_all(fs::temp_directory_path() / ("velta-capture-bench-" + std::to_string(getpid())), ignored);
+    }
+} removeFolder;
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The show against a minimal program that opens the same 640 x 480 GL window
 // and only clears and presents, measured in one run:
-//   FirstFrame/minimal vs FirstFrame/show   window opened to first frame presented
-//   DemoInit                                 the scene's renderer state and eight textures
-//   Frames/minimal vs Frames/show            per-frame time over the whole show at 60 steps
-//                                            a second (median and 99th percentile as counters)
+//   DemoInit                        the scene's renderer state and eight textures, warm
+//                                   (again and again in one process; cold: bench/startup.py)
+//   Frames/minimal vs Frames/show   per-frame time over the whole show at 60 steps a
+//                                   second (median and 99th percentile as counters)
+// Each is repeated five times and reported as min, median and max; CPU time
+// is the whole process's (the software renderer draws on worker threads).
+// Start-up to the first frame is measured on whole processes: bench/startup.py.
 // Run under a display (xvfb-run) with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -15,7 +18,6 @@
 
 #include "app/Demo.h"
 #include "app/Timeline.h"
-#include "compat/Sound.h"
 #include "layers/Layer.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
@@ -29,42 +31,6 @@ bool openWindow(GLWindow& window) { return window.create(640, 480, false, "velta
 void presentAndWait(GLWindow& window) {
     window.swapBuffers();
     glFinish();
-}
-
-void FirstFrame_minimal(benchmark::State& state) {
-    GLWindowClass windowClass;
-    for (auto _ : state) {
-        GLWindow window(windowClass);
-        if (!openWindow(window)) return state.SkipWithError("no GL window");
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        presentAndWait(window);
-        state.PauseTiming();
-        window.close();
-        state.ResumeTiming();
-    }
-}
-
-// Everything the show does before its first frame appears: the music calls,
-// the scene and its textures, the first timeline event and the first render.
-void FirstFrame_show(benchmark::State& state) {
-    GLWindowClass windowClass;
-    for (auto _ : state) {
-        GLWindow window(windowClass);
-        if (!openWindow(window)) return state.SkipWithError("no GL window");
-        FSOUND_Init(44100, 1, 0);
-        if (FSOUND_STREAM* stream = FSOUND_Stream_Open("tundrawaves.mp3", 0, 0, 0)) FSOUND_Stream_Play(0, stream);
-        {
-            Demo demo;
-            if (!demo.init()) return state.SkipWithError("scene set-up failed");
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            runTimelineEvent(0, demo);
-            demo.root->render(0);
-            presentAndWait(window);
-            state.PauseTiming();
-        }
-        window.close();
-        state.ResumeTiming();
-    }
 }
 
 void DemoInit(benchmark::State& state) {
@@ -128,8 +94,14 @@ void Frames_show(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FirstFrame_minimal)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(FirstFrame_show)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(DemoInit)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(Frames_minimal)->Unit(benchmark::kMillisecond)->Iterations(2760);
-BENCHMARK(Frames_show)->Unit(benchmark::kMillisecond)->Iterations(2760);
+// Min, median and max of the repetitions (Google Benchmark adds mean, median
+// and standard deviation; min and max show how noisy the machine was).
+void spread(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(5);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(DemoInit)->Apply(spread)->Iterations(50);
+BENCHMARK(Frames_minimal)->Apply(spread)->Iterations(2760);
+BENCHMARK(Frames_show)->Apply(spread)->Iterations(2760);

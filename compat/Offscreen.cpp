@@ -35,6 +35,8 @@ bool compatHoldVirtualDisplay(HWND handle) {
     return compat::holdVirtualDisplay(*window);
 }
 
+void compatEndFrame() { compat::endFrame(); }
+
 bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& height) {
     compat::WindowRecord* window = compat::findWindow(handle);
     if (!window || window->destroying || SDL_GL_GetCurrentWindow() != window->sdl || !SDL_GL_GetCurrentContext()) {

@@ -13,6 +13,9 @@
 //       framebuffer as the default framebuffer and keeps it bound, whatever
 //       the drawable's size. false when the driver has no framebuffer
 //       objects: frames are then read from the window's back buffer.
+//   compatEndFrame()
+//       the frame drawn in the current context is complete, read or not: no
+//       swap will pace it, so this keeps at most two frames in flight.
 //   compatReadFrame(window, rows)
 //       the picture drawn since the last clear, client size, as 8-bit BGRA
 //       rows (the renderer's own layout), top row first. false for a stale window or one whose context
@@ -25,4 +28,5 @@
 void compatRenderOffscreen();
 bool compatRendersOffscreen();
 bool compatHoldVirtualDisplay(HWND window);
+void compatEndFrame();
 bool compatReadFrame(HWND window, std::vector<uint8_t>& rows, int& width, int& height);

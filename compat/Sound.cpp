@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "compat/QuietAlsa.h"
 #include "compat/SoundPrivate.h"
 
 namespace {
@@ -88,6 +89,7 @@ struct ShutdownAtExit {
 
 bool FSOUND_Init(int mixRate, int, unsigned int) {
     if (device.id != 0) return true;
+    compat::quietAlsa();  // no device means a silent show, not lines on stderr
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     device.audioStarted = true;
     SDL_AudioSpec wanted{};

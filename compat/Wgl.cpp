@@ -1,6 +1,7 @@
 // Device contexts, pixel formats and rendering contexts over SDL's GL calls.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compat/Win32Private.h"
@@ -207,6 +208,7 @@ BOOL SwapBuffers(HDC dc) {
     WindowRecord* window = record->window ? compat::findWindow(compat::toHwnd(record->window)) : nullptr;
     if (window && window->display.active) compat::presentVirtualDisplay(*window);
     SDL_GL_SwapWindow(sdl);
+    compat::endFrame();
     if (window) compat::updateVirtualDisplay(*window);
     return TRUE;
 }
@@ -281,6 +283,7 @@ BOOL wglDeleteContext(HGLRC context) {
         return FALSE;
     }
     SDL_GLContext gl = record->context;
+    compat::forgetFrames(gl);
     if (SDL_GL_GetCurrentContext() == gl) SDL_GL_MakeCurrent(nullptr, nullptr);
     compat::forgetVirtualDisplays(gl);
     SDL_GL_DeleteContext(gl);
@@ -292,5 +295,7 @@ BOOL wglDeleteContext(HGLRC context) {
 
 PROC wglGetProcAddress(LPCSTR name) {
     if (!name || !sdlVideoUp()) return nullptr;
+    // WGL's own extensions are ours to give; GL's come from the driver.
+    if (std::string_view(name) == "wglSwapIntervalEXT") return reinterpret_cast<PROC>(&compat::swapInterval);
     return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
 }

@@ -104,6 +104,17 @@ void forgetVirtualDisplays(SDL_GLContext context);
 // framebuffer objects. Only when the window's context is current.
 bool holdVirtualDisplay(WindowRecord& window);
 
+// ---- Frame pacing (FramePacing.cpp) ---------------------------------------------
+// The frame just drawn in the current context is complete: fences it and
+// waits for the frame before it, so no more than two are ever in flight.
+void endFrame();
+// Drops what endFrame keeps for `context`; before the context is deleted.
+void forgetFrames(SDL_GLContext context);
+// wglSwapIntervalEXT for the current context (WGL_EXT_swap_control): 1 waits
+// for the display's refresh, 0 does not, -1 (adaptive) waits unless the frame
+// is already late. FALSE, reported, when the driver cannot do it.
+BOOL swapInterval(int interval);
+
 // ---- Offscreen rendering (Offscreen.cpp) ----------------------------------------
 // True once capture asked for windows that are never shown.
 bool windowsStayHidden();

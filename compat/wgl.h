@@ -89,6 +89,8 @@ HDC wglGetCurrentDC();
 HGLRC wglGetCurrentContext();
 BOOL wglDeleteContext(HGLRC context);
 PROC wglGetProcAddress(LPCSTR name);
+// WGL_EXT_swap_control, reached as on Windows: wglGetProcAddress("wglSwapIntervalEXT").
+using PFNWGLSWAPINTERVALEXTPROC = BOOL (*)(int interval);
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 int ShowCursor(BOOL show);  // returns the new display counter

@@ -32,11 +32,15 @@ VELTA_CHECK_PICTURE(packedImage3, 128, 128);
 
 }  // namespace
 
-const PackedImage packedImage0 = {packedImage0Width, packedImage0Height, packedImage0Codebook, packedImage0Indices,
-                                  packedImage0Mode};
-const PackedImage packedImage1 = {packedImage1Width, packedImage1Height, packedImage1Codebook, packedImage1Indices,
-                                  packedImage1Mode};
-const PackedImage packedImage2 = {packedImage2Width, packedImage2Height, packedImage2Codebook, packedImage2Indices,
-                                  packedImage2Mode};
-const PackedImage packedImage3 = {packedImage3Width, packedImage3Height, packedImage3Codebook, packedImage3Indices,
-                                  packedImage3Mode};
+// The sizes come from the arrays themselves, so the decoder checks the data
+// it is given rather than the numbers in the header.
+#define VELTA_PICTURE(name)                                                                                \
+    const PackedImage name = {name##Width,       name##Height, name##Codebook,         name##Indices, \
+                              name##Mode,        sizeof(name##Codebook), sizeof(name##Indices)}
+
+VELTA_PICTURE(packedImage0);
+VELTA_PICTURE(packedImage1);
+VELTA_PICTURE(packedImage2);
+VELTA_PICTURE(packedImage3);
+
+#undef VELTA_PICTURE

@@ -1,6 +1,7 @@
 #include "image/PackedImage.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -40,12 +41,35 @@ void decodeMask(const PackedImage& packed, PixelImage& image) {
     }
 }
 
+// Whether every index byte selects a whole entry inside the codebook and
+// there is one index byte for every block.
+bool fits(const PackedImage& packed) {
+    const int32_t side = packedBlockSide(packed.mode);
+    constexpr int32_t maxSide = std::numeric_limits<int32_t>::max();
+    if (packed.width < 0 || packed.height < 0 || packed.width > maxSide / side || packed.height > maxSide / side)
+        return false;
+    const std::size_t blocks = static_cast<std::size_t>(packed.width) * static_cast<std::size_t>(packed.height);
+    if (blocks == 0) return true;
+    if (packed.indices == nullptr || packed.codebook == nullptr || packed.indexBytes < blocks) return false;
+    const uint8_t highest = *std::max_element(packed.indices, packed.indices + blocks);
+    return (static_cast<std::size_t>(highest) + 1) * packedEntryBytes(packed.mode) <= packed.codebookBytes;
+}
+
 }  // namespace
 
-void decodePackedImage(const PackedImage& packed, PixelImage& image) {
+std::size_t packedEntryBytes(int32_t mode) { return mode == kPackedColour ? 12 : 2; }
+
+int32_t packedBlockSide(int32_t mode) { return mode == kPackedColour ? 2 : 4; }
+
+bool decodePackedImage(const PackedImage& packed, PixelImage& image) {
+    if (!fits(packed)) {
+        image.release();
+        return false;
+    }
     if (packed.mode == kPackedColour) {
         decodeColour(packed, image);
     } else {
         decodeMask(packed, image);
     }
+    return true;
 }

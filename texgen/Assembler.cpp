@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr const char* headerForm = "program WIDTHxHEIGHT layers COUNT rgb RED GREEN BLUE (or rgba RED GREEN BLUE ALPHA)";
+constexpr const char* headerForm =
+    "program WIDTHxHEIGHT layers COUNT rgb RED GREEN BLUE (or rgba RED GREEN BLUE ALPHA)";
 
 class Assembly {
 public:
@@ -60,7 +61,8 @@ private:
     bool header(const SourceLine& line) {
         const std::vector<SourceWord>& w = line.words;
         for (const SourceWord& word : w)
-            if (word.hasValue) return fail(word.column, std::string("the header has no name=value words: ") + headerForm);
+            if (word.hasValue)
+                return fail(word.column, std::string("the header has no name=value words: ") + headerForm);
         const auto expectWord = [&](size_t i, const char* what) {
             if (i < w.size()) return fail(w[i].column, std::string("expected ") + what + " (" + headerForm + ")");
             return fail(line.endColumn, std::string("header ends early: expected ") + what + " (" + headerForm + ")");
@@ -117,11 +119,13 @@ private:
         const std::string operand = noOperationOperand;
         if (w.size() < 2) return fail(line.endColumn, std::string("missing operand ") + noOperationOperand + "=0..255");
         if (w[1].name != operand || !w[1].hasValue || w[1].quoted)
-            return fail(w[1].column, std::string(noOperationName) + " has one operand, " + noOperationOperand + "=0..255");
+            return fail(w[1].column,
+                        std::string(noOperationName) + " has one operand, " + noOperationOperand + "=0..255");
         if (w.size() > 2) return fail(w[2].column, "operand given twice or unknown: '" + w[2].name + "'");
         uint8_t byte = 0;
         std::string why;
-        if (!parseOperand(OperandKind::Integer, w[1].value, byte, why)) return fail(w[1].valueColumn, operand + ": " + why);
+        if (!parseOperand(OperandKind::Integer, w[1].value, byte, why))
+            return fail(w[1].valueColumn, operand + ": " + why);
         if (const OpcodeInfo* info = findOpcode(byte))
             return fail(w[1].valueColumn, operand + ": " + std::to_string(byte) + " is the opcode of " + info->name +
                                               "; write " + info->name + " with its operands");
@@ -179,7 +183,8 @@ private:
             if (word.quoted) return fail(word.valueColumn, word.name + " is a number, not a string");
             const OperandKind kind = info->operands[slot].kind;
             std::string why;
-            if (!parseOperand(kind, word.value, bytes[slot], why)) return fail(word.valueColumn, word.name + ": " + why);
+            if (!parseOperand(kind, word.value, bytes[slot], why))
+                return fail(word.valueColumn, word.name + ": " + why);
             if (kind == OperandKind::Layer && bytes[slot] >= out_.header.layerCount)
                 return fail(word.valueColumn, word.name + ": layer " + std::to_string(bytes[slot]) +
                                                   " is not below the layer count " +

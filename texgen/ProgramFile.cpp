@@ -1,5 +1,9 @@
 #include "texgen/ProgramFile.h"
 
+#include "image/MemoryLimit.h"
+
+#include <sys/stat.h>
+
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -13,21 +17,31 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
+// Opens a file for reading, refusing a directory (which fopen would open).
+FILE* openForReading(const std::string& path, std::string* error) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         setError(error, std::string("cannot open: ") + std::strerror(errno));
-        return false;
+        return nullptr;
     }
-    bytes.clear();
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) setError(error, std::string("cannot read: ") + std::strerror(readErrno));
-    return !failed;
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        setError(error, std::string("cannot read: ") + std::strerror(EISDIR));
+        return nullptr;
+    }
+    return file;
+}
+
+// Reads up to `size` bytes; the count read, or -1 (with the reason) when
+// the system could not read.
+int64_t readUpTo(FILE* file, void* into, size_t size, std::string* error) {
+    const size_t got = std::fread(into, 1, size, file);
+    if (got < size && std::ferror(file)) {
+        setError(error, std::string("cannot read: ") + std::strerror(errno));
+        return -1;
+    }
+    return static_cast<int64_t>(got);
 }
 
 bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string* error) {
@@ -68,7 +82,19 @@ TextureProgram ProgramFile::program() const {
     return p;
 }
 
-bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std::string* error) {
+uint64_t programRunBytes(const TextureProgram& p) {
+    const bool sized = p.width >= 1 && p.width <= 4096 && p.height >= 1 && p.height <= 4096 && p.layerCount >= 1 &&
+                       p.layerCount <= 256;
+    if (!sized) return 0;
+    const uint64_t values = static_cast<uint64_t>(p.width) * static_cast<uint64_t>(p.height);
+    return (static_cast<uint64_t>(p.layerCount) + 1) * values * 4;
+}
+
+namespace {
+
+// The header fields, or false with the reason; then whether running the
+// program and holding `codeBytes` of it stays within the limit.
+bool parseHeader(const uint8_t* bytes, size_t size, ProgramFile& file, std::string* error) {
     if (size < programFileHeaderSize) {
         setError(error, "not a program file: " + std::to_string(size) + " bytes, shorter than the 36-byte header");
         return false;
@@ -83,14 +109,61 @@ bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std:
     for (int i = 0; i < 8; ++i) *fields[i] = readInt32(bytes + 4 + 4 * i);
     file.header.code = nullptr;
     file.header.codeSize = 0;
+    file.code.clear();
+    return true;
+}
+
+bool withinLimit(const TextureProgram& header, uint64_t codeBytes, uint64_t memoryLimit, std::string* error) {
+    const uint64_t runBytes = programRunBytes(header);
+    if (runBytes > memoryLimit) {
+        setError(error, overMemoryLimit(std::to_string(header.layerCount) + " layers of " +
+                                            std::to_string(header.width) + " x " + std::to_string(header.height),
+                                        runBytes, memoryLimit));
+        return false;
+    }
+    if (codeBytes > memoryLimit - runBytes) {
+        setError(error, overMemoryLimit("the program", runBytes + codeBytes, memoryLimit));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std::string* error,
+                      uint64_t memoryLimit) {
+    if (!parseHeader(bytes, size, file, error)) return false;
+    if (!withinLimit(file.header, size - programFileHeaderSize, memoryLimit, error)) return false;
     file.code.assign(bytes + programFileHeaderSize, bytes + size);
     return true;
 }
 
-bool readProgramFile(const std::string& path, ProgramFile& file, std::string* error) {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes, error)) return false;
-    return parseProgramFile(bytes.data(), bytes.size(), file, error);
+bool readProgramFile(const std::string& path, ProgramFile& file, std::string* error, uint64_t memoryLimit) {
+    FILE* in = openForReading(path, error);
+    if (!in) return false;
+    // The header first: its sizes are checked before the rest is held, and
+    // the rest is read only as far as the limit leaves room for.
+    uint8_t header[programFileHeaderSize];
+    const int64_t got = readUpTo(in, header, sizeof header, error);
+    bool ok = got >= 0 && parseHeader(header, static_cast<size_t>(got), file, error) &&
+              withinLimit(file.header, 0, memoryLimit, error);
+    const uint64_t room = ok ? memoryLimit - programRunBytes(file.header) : 0;
+    uint8_t buffer[65536];
+    while (ok) {
+        const int64_t chunk = readUpTo(in, buffer, sizeof buffer, error);
+        if (chunk <= 0) {
+            ok = chunk == 0;
+            break;
+        }
+        if (static_cast<uint64_t>(chunk) > room - file.code.size()) {
+            ok = withinLimit(file.header, file.code.size() + static_cast<uint64_t>(chunk), memoryLimit, error);
+            break;
+        }
+        file.code.insert(file.code.end(), buffer, buffer + chunk);
+    }
+    std::fclose(in);
+    if (!ok) file.code.clear();
+    return ok;
 }
 
 std::vector<uint8_t> encodeProgramFile(const TextureProgram& p) {
@@ -119,24 +192,42 @@ bool writeLayerFile(const std::string& path, const GenLayerPool& pool, int32_t l
 }
 
 bool readLayerFile(const std::string& path, GenLayerPool& pool, int32_t layerCount, std::string* error) {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes, error)) return false;
-    const uint64_t expected = layerFileSize(layerCount, pool.width, pool.height);
-    if (bytes.size() != expected) {
-        setError(error, "layer file has " + std::to_string(bytes.size()) + " bytes, expected " +
-                            std::to_string(expected) + " (" + std::to_string(layerCount) + " layers of " +
-                            std::to_string(pool.width) + "x" + std::to_string(pool.height) + " float32)");
-        return false;
-    }
     if (pool.count < layerCount) {
         setError(error, "the pool holds fewer layers than the file");
         return false;
     }
-    size_t offset = 0;
-    for (int32_t i = 0; i < layerCount; ++i) {
-        const size_t size = static_cast<size_t>(pool.layers[i]->valueCount()) * sizeof(float);
-        std::memcpy(pool.layers[i]->data, bytes.data() + offset, size);
-        offset += size;
+    const uint64_t expected = layerFileSize(layerCount, pool.width, pool.height);
+    auto wrongSize = [&](const std::string& size) {
+        setError(error, "layer file has " + size + " bytes, expected " + std::to_string(expected) + " (" +
+                            std::to_string(layerCount) + " layers of " + std::to_string(pool.width) + "x" +
+                            std::to_string(pool.height) + " float32)");
+        return false;
+    };
+    FILE* in = openForReading(path, error);
+    if (!in) return false;
+    // Straight into the layers, never more than they hold: a size that does
+    // not match is found by its regular file's size when there is one, else
+    // by the read running short or past the end.
+    struct stat status;
+    if (fstat(fileno(in), &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) != expected) {
+        std::fclose(in);
+        return wrongSize(std::to_string(status.st_size));
     }
-    return true;
+    uint64_t total = 0;
+    bool ok = true;
+    for (int32_t i = 0; ok && i < layerCount; ++i) {
+        const size_t size = static_cast<size_t>(pool.layers[i]->valueCount()) * sizeof(float);
+        const int64_t got = readUpTo(in, pool.layers[i]->data, size, error);
+        ok = got >= 0;
+        if (ok) total += static_cast<uint64_t>(got);
+        if (ok && static_cast<size_t>(got) < size) ok = wrongSize(std::to_string(total));
+    }
+    uint8_t extra;
+    if (ok) {
+        const int64_t got = readUpTo(in, &extra, 1, error);
+        if (got < 0) ok = false;
+        else if (got > 0) ok = wrongSize("more than " + std::to_string(expected));
+    }
+    std::fclose(in);
+    return ok;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/MemoryLimit.h"
 #include "texgen/GenLayerPool.h"
 #include "texgen/TextureProgram.h"
 
@@ -21,10 +22,22 @@ struct ProgramFile {
 
 constexpr size_t programFileHeaderSize = 36;
 
+// Bytes a run of the program takes: its layers and its packed picture, 4 a
+// value or pixel. 0 when the header's sizes are outside what the validator
+// accepts (it refuses those itself).
+uint64_t programRunBytes(const TextureProgram& program);
+
 // False with a reason when the bytes are too short for the header or lack
-// the magic. The program itself is not validated here.
-bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std::string* error);
-bool readProgramFile(const std::string& path, ProgramFile& file, std::string* error);
+// the magic, or when running the program (programRunBytes) and holding its
+// instruction stream would take more than memoryLimit bytes. The program
+// itself is not validated here.
+bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std::string* error,
+                      uint64_t memoryLimit = defaultMemoryLimit);
+// As parseProgramFile, reading the header first and checking its sizes
+// before the rest of the file is held; a longer file than the limit leaves
+// room for is refused once that much has been read.
+bool readProgramFile(const std::string& path, ProgramFile& file, std::string* error,
+                     uint64_t memoryLimit = defaultMemoryLimit);
 std::vector<uint8_t> encodeProgramFile(const TextureProgram& program);
 bool writeProgramFile(const std::string& path, const TextureProgram& program, std::string* error);
 
@@ -32,6 +45,7 @@ bool writeProgramFile(const std::string& path, const TextureProgram& program, st
 uint64_t layerFileSize(int32_t layerCount, int32_t width, int32_t height);
 // Writes layers 0..layerCount-1 of the pool (through a temporary name).
 bool writeLayerFile(const std::string& path, const GenLayerPool& pool, int32_t layerCount, std::string* error);
-// Fills layers 0..layerCount-1 of the pool, which must hold them; false with
-// a reason when the file cannot be read or its size does not match.
+// Fills layers 0..layerCount-1 of the pool, which must hold them, reading no
+// more than they hold; false with a reason when the file cannot be read or
+// its size does not match (the layers' values are then unspecified).
 bool readLayerFile(const std::string& path, GenLayerPool& pool, int32_t layerCount, std::string* error);

@@ -1,14 +1,22 @@
 #pragma once
 // The wrapped bilinear sampler behind every warp and blur.
 #include <cstdint>
+#include <limits>
 
 #include "texgen/GenLayer.h"
 #include "texgen/GenMath.h"
 
+// When several terms of a sum are NaN, which one the sum passes on (its sign
+// and payload) depends on the order of the additions' operands, which the
+// compiler may swap (a + b as b + a) differently in each place the sum is
+// inlined: one build would then give -NaN where another gives +NaN. A NaN
+// result is therefore always this one quiet NaN, whatever the build.
+inline double canonicalNaN(double v) { return v != v ? std::numeric_limits<double>::quiet_NaN() : v; }
+
 // Integer parts by truncation toward zero, both neighbours wrapped by masking,
 // weights fx = u - ix and fy = v - iy; the four weighted terms are summed in
 // double precision in the order (x1,y0), (x1,y1), (x0,y0), (x0,y1). The
-// result is returned unrounded. Negative positions are not wrapped first:
+// result is returned unrounded; a NaN result is canonicalNaN's. Negative positions are not wrapped first:
 // -0.5 blends pixels 0 and 1 with weights 1.5 and -0.5.
 inline double sampleBilinear(const GenLayer& layer, float u, float v) {
     const int64_t ix = genmath::truncToInt64(u);
@@ -20,8 +28,8 @@ inline double sampleBilinear(const GenLayer& layer, float u, float v) {
     const int64_t x0 = ix & wm, x1 = (ix + 1) & wm;
     const int64_t y0 = (iy & hm) * layer.width, y1 = ((iy + 1) & hm) * layer.width;
     const float* d = layer.data;
-    return fx * (1.0 - fy) * d[x1 + y0] + fx * fy * d[x1 + y1] + (1.0 - fx) * (1.0 - fy) * d[x0 + y0] +
-           (1.0 - fx) * fy * d[x0 + y1];
+    return canonicalNaN(fx * (1.0 - fy) * d[x1 + y0] + fx * fy * d[x1 + y1] + (1.0 - fx) * (1.0 - fy) * d[x0 + y0] +
+                        (1.0 - fx) * fy * d[x0 + y1]);
 }
 
 // sampleBilinear at a whole pixel (u = x, v = y exactly): the same sum with
@@ -32,5 +40,5 @@ inline double samplePixel(const GenLayer& layer, int32_t x, int32_t y) {
     const float* d = layer.data;
     const int64_t y0 = static_cast<int64_t>(y & hm) * layer.width, y1 = static_cast<int64_t>((y + 1) & hm) * layer.width;
     const int32_t x0 = x & wm, x1 = (x + 1) & wm;
-    return 0.0 * d[x1 + y0] + 0.0 * d[x1 + y1] + static_cast<double>(d[x0 + y0]) + 0.0 * d[x0 + y1];
+    return canonicalNaN(0.0 * d[x1 + y0] + 0.0 * d[x1 + y1] + static_cast<double>(d[x0 + y0]) + 0.0 * d[x0 + y1]);
 }

@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/BuiltinPrograms.h"
 #include "app/Demo.h"
+#include "app/SceneBuilder.h"
+#include "image/BuiltinImages.h"
+#include "image/Upload.h"
+#include "texgen/GeneratedImage.h"
 #include "image/TexturePool.h"
 #include "tests/image/TextureProbe.h"
 #include "tests/support/GlTest.h"
@@ -81,6 +86,67 @@ TEST_F(DemoTest, InitFillsTheEightSlotsAsTheDriverReportsThem) {
     GLint matrixMode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
     EXPECT_EQ(matrixMode, GL_MODELVIEW);
+}
+
+// What a scene's texture holds: its format and every pixel.
+struct Uploaded {
+    GLint internalFormat;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Uploaded& other) const {
+        return internalFormat == other.internalFormat && pixels == other.pixels;
+    }
+};
+
+Uploaded readBound() { return {levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), boundPixels()}; }
+
+std::vector<Uploaded> sceneTextures(Demo& demo) {
+    std::vector<Uploaded> textures;
+    for (int32_t slot = 0; slot < 8; ++slot) {
+        demo.texturePool->bind(slot);
+        textures.push_back(readBound());
+    }
+    return textures;
+}
+
+// The pictures made on the start-up worker, or in place when no worker made
+// them, are uploaded as the upload functions of each kind upload them.
+TEST_F(DemoTest, PicturesFromTheWorkerAreThoseTheUploadFunctionsMake) {
+    std::vector<Uploaded> expected(8);
+    {
+        Texture texture;
+        const PackedImage* packed[] = {&packedImage1, &packedImage2, &packedImage0, &packedImage3};
+        for (int i = 0; i < 4; ++i) {
+            uploadPackedImageTo(texture, *packed[i]);
+            expected[1 + i] = readBound();
+            texture.deleteName();
+        }
+        const TextureProgram* programs[] = {&voteProgram, &loveProgram, &creditsProgram};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(generateImageTo(texture, *programs[i]));
+            expected[5 + i] = readBound();
+            texture.deleteName();
+        }
+    }
+    std::vector<Uploaded> inPlace, fromWorker;
+    {
+        Demo demo;
+        ASSERT_TRUE(demo.init());
+        inPlace = sceneTextures(demo);
+    }
+    {
+        SceneBuilder builder;
+        Demo demo;
+        ASSERT_TRUE(demo.init(&builder));
+        fromWorker = sceneTextures(demo);
+    }
+    ASSERT_EQ(inPlace.size(), 8u);
+    EXPECT_TRUE(fromWorker[0] == inPlace[0]);  // the gradient
+    for (int32_t slot = 1; slot < 8; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_FALSE(expected[slot].pixels.empty());
+        EXPECT_TRUE(inPlace[slot] == expected[slot]);
+        EXPECT_TRUE(fromWorker[slot] == expected[slot]);
+    }
 }
 
 TEST_F(DemoTest, DestroyingTheSceneDeletesItsTextures) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Capture errors: one line on stderr, exit code 2 for a bad request, 3 when
 # the output cannot be written, 128 + the signal when interrupted; nothing
-# under the final name, no temporaries.
+# under the final name, no temporaries, no folder made for it.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
@@ -25,8 +25,8 @@ expect_error 2 "below --to" --capture a.mp4 --from 2000 --to 1000
 expect_error 2 "unknown option" --capture a.mp4 --speed 2
 expect_error 2 "frame number" --capture 'f%s-%04d.png'
 expect_error 3 "No such file" --capture missing/dir/a.mp4
-expect_error 3 "No such file" --capture 'missing/%04d.png'
 touch "$work/plain" && expect_error 3 "not a directory" --capture "$work/plain/a.mp4"
+expect_error 3 "Not a directory" --capture "$work/plain/frames/%04d.png"
 mkdir "$work/taken.mp4" && expect_error 3 "is a directory" --capture "$work/taken.mp4"
 # No ffmpeg anywhere on PATH: checked before anything is rendered.
 mkdir "$work/bin"
@@ -42,6 +42,9 @@ env PATH="$work/bin" "$VELTA" --capture 'f%04d.png' --fps 1 --to 1 2>"$work/err"
 rm f0000.png
 # A range past the end of the show holds no frame.
 expect_error 2 "no frame" --capture 'f%04d.png' --fps 1 --from 46000 --to 50000
+# A frame pattern's missing folders are made for it, and taken away again
+# when the capture fails.
+expect_error 2 "no frame" --capture 'made/frames/f%04d.png' --fps 1 --from 46000 --to 50000
 # ffmpeg refuses the container: its reason, and nothing left.
 expect_error 3 "ffmpeg" --capture a.nosuchformat --fps 1 --to 1000
 

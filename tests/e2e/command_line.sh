@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Options that end before the show, and the run without a display.
+# Options that end before the show (the run without a display: no_display.sh).
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
@@ -28,13 +28,4 @@ grep -q -- "--frobnicate" "$work/err" || fail "bad option not named: $(cat "$wor
 "$VELTA" --windowed --fullscreen >/dev/null 2>"$work/err"; code=$?
 [ "$code" -eq 2 ] || fail "--windowed --fullscreen exit code $code"
 
-# No display at all: the question cannot be asked (counts as No) and no
-# window can be made: one line saying so, exit code 1.
-for args in "" "--windowed"; do
-  # shellcheck disable=SC2086
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$VELTA" $args >"$work/out" 2>"$work/err"); code=$?
-  [ "$code" -eq 1 ] || fail "no display ('$args'): exit code $code: $(cat "$work/err")"
-  [ "$(grep -c '^velta: ' "$work/err")" -eq 1 ] || fail "no display ('$args'): expected one line of ours, got: $(cat "$work/err")"
-  grep -q "^velta: cannot open the OpenGL window" "$work/err" || fail "no display: unclear message: $(cat "$work/err")"
-done
 echo "ok"

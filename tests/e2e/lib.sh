@@ -1,6 +1,9 @@
 # Shared by the end-to-end scripts. Each script gets an X server of its own
 # (Xvfb picks a free display itself), so scripts can run side by side.
 set -u
+# velta picks its video driver as it would for a user: a driver forced from
+# outside could hide what happens without a display.
+unset SDL_VIDEODRIVER
 
 fail() {
   echo "FAIL: $*" >&2

@@ -87,7 +87,7 @@ TEST(BuiltinImages, DecodeToTheirSourcesWithinTheReportedPsnr) {
     for (const Builtin& b : kBuiltins) {
         SCOPED_TRACE(b.name);
         PixelImage decoded;
-        decodePackedImage(*b.image, decoded);
+        ASSERT_TRUE(decodePackedImage(*b.image, decoded));
         ASSERT_EQ(decoded.width, 2 * b.blocks);
         ASSERT_EQ(decoded.height, 2 * b.blocks);
 
@@ -113,7 +113,7 @@ TEST(BuiltinImages, DecodeToTheirSourcesWithinTheReportedPsnr) {
 // screen around it: they must all be one colour, or the frame streaks.
 TEST(BuiltinImages, TitleCardHasAnEvenBorder) {
     PixelImage decoded;
-    decodePackedImage(packedImage3, decoded);
+    ASSERT_TRUE(decodePackedImage(packedImage3, decoded));
     ASSERT_GT(decoded.width, 1);
     const uint32_t border = decoded.pixels[0];
     const int32_t last = decoded.width - 1;

@@ -66,7 +66,7 @@ TEST_F(TexturePoolGl, PackedUploadDecodesIntoANewSlot) {
     // One mask block with the lower two rows lit: 0xFF00.
     const uint8_t codebook[] = {0x00, 0xFF};
     const uint8_t indices[] = {0};
-    const PackedImage packed{1, 1, codebook, indices, kPackedMask};
+    const PackedImage packed{1, 1, codebook, indices, kPackedMask, sizeof codebook, sizeof indices};
     TexturePool pool(2);
     ASSERT_EQ(uploadPackedImage(packed), 0);
     Texture* texture = pool.get(0);
@@ -92,7 +92,7 @@ TEST_F(TexturePoolGl, FullPoolCreatesNothing) {
     ASSERT_EQ(uploadImage(image), 0);
     const int live = liveTextureNames();
     EXPECT_EQ(uploadImage(image), -1);
-    EXPECT_EQ(uploadPackedImage(PackedImage{1, 1, codebook, indices, kPackedMask}), -1);
+    EXPECT_EQ(uploadPackedImage(PackedImage{1, 1, codebook, indices, kPackedMask, sizeof codebook, sizeof indices}), -1);
     EXPECT_EQ(pool.createSlot(), -1);
     EXPECT_EQ(liveTextureNames(), live);
 }
@@ -106,7 +106,7 @@ TEST_F(TexturePoolGl, UploadsWithoutAPoolReturnMinusOne) {
     const uint8_t indices[] = {0};
     const int live = liveTextureNames();
     EXPECT_EQ(uploadImage(image), -1);
-    EXPECT_EQ(uploadPackedImage(PackedImage{1, 1, codebook, indices, kPackedMask}), -1);
+    EXPECT_EQ(uploadPackedImage(PackedImage{1, 1, codebook, indices, kPackedMask, sizeof codebook, sizeof indices}), -1);
     EXPECT_EQ(liveTextureNames(), live);
 }
 

@@ -191,6 +191,11 @@ TEST_F(TexgenTool, AsmWritesTheProgramFileOfTheListing) {
         const std::vector<uint8_t> expected = encodeProgramFile(*program);
         EXPECT_EQ(readText(path(std::string(name) + ".vtpg")), std::string(expected.begin(), expected.end())) << name;
     }
+    // "-o -" writes the program file to standard output.
+    Result piped = run("--asm love.txt -o -");
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    const std::vector<uint8_t> love = encodeProgramFile(loveProgram);
+    EXPECT_EQ(piped.out, std::string(love.begin(), love.end()));
     // A text without end is refused, not read into memory.
     Result endless = run("--asm /dev/zero -o zero.vtpg");
     EXPECT_EQ(endless.exitCode, 1);
@@ -261,7 +266,16 @@ TEST_F(TexgenTool, UnreadableOrMalformedProgramExitsOneAndWritesNothing) {
     wide[4] = 100;  // width 100
     wide[5] = 0;
     writeBytes("wide.vtpg", wide);
+    std::vector<uint8_t> huge = encodeProgramFile(voteProgram);
+    huge.resize(36);  // 256 layers of 4096 x 4096: 16 GiB
+    const uint8_t sizes[12] = {0, 0x10, 0, 0, 0, 0x10, 0, 0, 0, 1, 0, 0};  // width, height, layerCount
+    std::memcpy(huge.data() + 4, sizes, sizeof sizes);
+    writeBytes("huge.vtpg", huge);
+    fs::create_directory(path("folder.vtpg"));
     const UsageCase cases[] = {
+        {"huge.vtpg", "huge.vtpg: 256 layers of 4096 x 4096 needs 16448 MiB, over the memory limit of 1024 MiB"},
+        {"/dev/zero", "/dev/zero: not a program file: no VTPG magic"},
+        {"folder.vtpg", "folder.vtpg: cannot read: Is a directory"},
         {"missing.vtpg", "missing.vtpg: cannot open: No such file or directory"},
         {"short.vtpg", "short.vtpg: not a program file"},
         {"magic.vtpg", "magic.vtpg: not a program file: no VTPG magic"},
@@ -281,6 +295,10 @@ TEST_F(TexgenTool, UnreadableOrMalformedProgramExitsOneAndWritesNothing) {
     const Result r = run("--builtin vote --init small.raw -o out.png");
     EXPECT_EQ(r.exitCode, 1);
     expectOneErrorLine(r, "small.raw: layer file has 100 bytes, expected 786432");
+    EXPECT_FALSE(fs::exists(path("out.png")));
+    const Result endless = run("--builtin vote --init /dev/zero -o out.png");
+    EXPECT_EQ(endless.exitCode, 1);
+    expectOneErrorLine(endless, "/dev/zero: layer file has more than 786432 bytes");
     EXPECT_FALSE(fs::exists(path("out.png")));
 }
 

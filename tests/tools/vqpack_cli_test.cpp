@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestPaths.h"
+#include "tests/tools/PngWriting.h"
 #include "tools/pngio/PngFile.h"
 
 namespace {
@@ -36,8 +37,9 @@ std::string quote(const std::string& s) {
     return q + "'";
 }
 
-ToolRun runTool(const fs::path& dir, const std::vector<std::string>& args) {
-    std::string command = quote(binaryDir() + "/velta-vqpack");
+// `shell` runs first in the same shell (a limit the tool inherits).
+ToolRun runTool(const fs::path& dir, const std::vector<std::string>& args, const std::string& shell = "") {
+    std::string command = shell + quote(binaryDir() + "/velta-vqpack");
     for (const std::string& a : args) command += " " + quote(a);
     command += " >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
     const int status = std::system(command.c_str());
@@ -185,6 +187,73 @@ TEST_F(VqpackTool, OutputsGoThroughLinksToStandardOutputAndIntoDevices) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("does not end in .png"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.jpg"));
+}
+
+TEST_F(VqpackTool, SixteenBitPicturesPackLikeTheirEightBitTwins) {
+    for (int depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        PngSpec grey;
+        grey.bitDepth = depth;
+        grey.width = grey.height = 4;
+        grey.samples.assign(16, depth == 16 ? 0x8080 : 0x80);
+        ASSERT_TRUE(writeSpecPng((dir_ / "grey.png").string(), grey));
+        const ToolRun pack = runTool(dir_, {(dir_ / "grey.png").string(), "-o", (dir_ / "grey.vq").string()});
+        ASSERT_EQ(pack.exitCode, 0) << pack.err;
+        const ToolRun decode = runTool(dir_, {"--decode", (dir_ / "grey.vq").string(), "-o", (dir_ / "back.png").string()});
+        ASSERT_EQ(decode.exitCode, 0) << decode.err;
+        RgbaPicture back;
+        ASSERT_TRUE(readPng((dir_ / "back.png").string(), back, nullptr));
+        for (size_t i = 0; i < back.rgba.size(); ++i) EXPECT_EQ(back.rgba[i], i % 4 == 3 ? 255 : 128) << i;
+    }
+}
+
+TEST_F(VqpackTool, OversizedEndlessAndFolderInputsFailWithOneLine) {
+    // 8192 x 8192 mask blocks: a 64 MiB file whose picture takes 4 GiB.
+    {
+        std::ofstream huge(dir_ / "huge.vq", std::ios::binary);
+        const uint8_t header[16] = {'V', 'Q', 'P', 'K', 0, 0x20, 0, 0, 0, 0x20, 0, 0, 0, 0, 0, 0};
+        huge.write(reinterpret_cast<const char*>(header), sizeof header);
+        const std::vector<char> zeros(512 + std::size_t{8192} * 8192, 0);
+        huge.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    fs::create_directory(dir_ / "folder.png");
+    // Decoding writes a picture, so its output is named .png.
+    const std::string out = (dir_ / "result.png").string();
+    const std::string packed = (dir_ / "result.vq").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* words;
+    };
+    const Case cases[] = {
+        {{"--decode", (dir_ / "huge.vq").string(), "-o", out},
+         "decoding 8192 x 8192 mask blocks needs 4096 MiB, over the memory limit of 1024 MiB"},
+        {{"--decode", "/dev/zero", "-o", out}, "cannot read /dev/zero: longer than"},
+        {{"/dev/zero", "-o", packed}, "/dev/zero: not a PNG file"},
+        {{"--decode", (dir_ / "folder.png").string(), "-o", out}, "folder.png: Is a directory"},
+        {{(dir_ / "folder.png").string(), "-o", packed}, "folder.png: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const ToolRun run = runTool(dir_, c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(packed));
+    }
+}
+
+TEST_F(VqpackTool, WriteFailureGivesTheSystemsReason) {
+    writeTestPng(dir_ / "ok.png", 4, 4, false);
+    // Files of at most 512 bytes, and the signal for a larger one ignored:
+    // the write itself fails, with EFBIG.
+    const ToolRun run = runTool(dir_, {(dir_ / "ok.png").string(), "-o", (dir_ / "ok.vq").string()},
+                                "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "ok.vq"));
+    EXPECT_FALSE(fs::exists(dir_ / "ok.vq.part"));
 }
 
 TEST_F(VqpackTool, HelpDescribesUsage) {

@@ -13,10 +13,15 @@
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
 #include "tools/pngio/PngFile.h"
+#include "tools/vqpack/BoundedKMeans.h"
+#include "tools/vqpack/CodebookTrainer.h"
 #include "tools/vqpack/ColourPacker.h"
 #include "tools/vqpack/MaskPacker.h"
+#include "tools/vqpack/Migration.h"
 #include "tools/vqpack/PackedFile.h"
+#include "tools/vqpack/PrincipalSplit.h"
 #include "tools/vqpack/Psnr.h"
+#include "tools/vqpack/SyntheticPicture.h"
 
 namespace {
 
@@ -76,8 +81,7 @@ RgbaPicture busyPicture(int32_t size) {
 
 bool decodesExactly(const PackedFile& file, const RgbaPicture& picture) {
     PixelImage decoded;
-    decodePackedImage(file.view(), decoded);
-    return std::isinf(psnr(picture, decoded));
+    return decodePackedImage(file.view(), decoded) && std::isinf(psnr(picture, decoded));
 }
 
 TEST(VqpackColour, KeepsPicturesOfAtMost256DistinctBlocksExactly) {
@@ -137,12 +141,128 @@ TEST(VqpackColour, BusyPictureIsApproximatedCloselyAndTheSameEveryRun) {
     EXPECT_EQ(serialisePackedFile(first), serialisePackedFile(second));
 
     PixelImage decoded;
-    decodePackedImage(first.view(), decoded);
+    ASSERT_TRUE(decodePackedImage(first.view(), decoded));
     const double quality = psnr(picture, decoded);
     EXPECT_GT(quality, 30.0);
     EXPECT_FALSE(std::isinf(quality));
     // Every one of the 256 entries is put to use on a picture this varied.
     EXPECT_EQ(std::set<uint8_t>(first.indices.begin(), first.indices.end()).size(), 256u);
+}
+
+TEST(VqpackColour, PhotoLikePictureIsPackedCloselyTheSameEveryRunWithProgressToTheEnd) {
+    // 2,304 blocks, all different: every stage of the trainer works.
+    const RgbaPicture picture = syntheticLandscape(96, 96, 1);
+    std::vector<double> reported;
+    PackedFile first, second;
+    ASSERT_TRUE(packColour(picture, first, nullptr, [&](double done) { reported.push_back(done); }));
+    ASSERT_TRUE(packColour(picture, second, nullptr));
+    EXPECT_EQ(serialisePackedFile(first), serialisePackedFile(second));
+
+    PixelImage decoded;
+    decodePackedImage(first.view(), decoded);
+    // The trainer this one replaced reached 33.24 dB on this picture.
+    EXPECT_GT(psnr(picture, decoded), 33.2);
+    EXPECT_EQ(std::set<uint8_t>(first.indices.begin(), first.indices.end()).size(), 256u);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), 1.0);
+}
+
+// Squared distance between a block and a stored codeword, as the decoder sees it.
+int byteDistance(const BlockVector& a, const BlockVector& b) {
+    int sum = 0;
+    for (std::size_t d = 0; d < a.size(); ++d) sum += (int{a[d]} - int{b[d]}) * (int{a[d]} - int{b[d]});
+    return sum;
+}
+
+std::vector<WeightedBlock> landscapeBlocks(int32_t size, uint32_t seed) {
+    ColourBlocks blocks;
+    EXPECT_TRUE(collectColourBlocks(syntheticLandscape(size, size, seed), blocks, nullptr));
+    return blocks.distinct;
+}
+
+TEST(VqpackTrainer, EveryBlockGetsTheNearestOfTheStoredCodewords) {
+    // The final assignment skips the search where bounds allow: it must
+    // still agree with a search of every stored codeword.
+    for (uint32_t seed : {1u, 2u}) {
+        const std::vector<WeightedBlock> blocks = landscapeBlocks(64, seed);
+        ASSERT_GT(blocks.size(), 256u);
+        const TrainedCodebook trained = trainCodebook(blocks, 256);
+        ASSERT_EQ(trained.codewords.size(), 256u);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            std::size_t best = 0;
+            for (std::size_t c = 1; c < trained.codewords.size(); ++c) {
+                if (byteDistance(blocks[i].value, trained.codewords[c]) <
+                    byteDistance(blocks[i].value, trained.codewords[best])) {
+                    best = c;
+                }
+            }
+            ASSERT_EQ(trained.assignment[i], best) << "block " << i << ", seed " << seed;
+        }
+    }
+}
+
+double totalError(const BoundedKMeans& kmeans) {
+    double total = 0.0;
+    for (std::size_t i = 0; i < kmeans.blocks().size(); ++i) {
+        total += double{kmeans.table().distance(kmeans.blocks()[i].value.data(), kmeans.cluster(i))} *
+                 kmeans.blocks()[i].weight;
+    }
+    return total;
+}
+
+// Under 1,024 blocks the passes run until no block moves at all.
+struct SmallClustering {
+    std::vector<WeightedBlock> blocks = landscapeBlocks(56, 3);
+    Partition partition = principalPartition(blocks, 64, 8);
+};
+
+TEST(VqpackTrainer, SettledPassesLeaveEveryBlockAtItsNearestCodewordAndEveryCodewordAtItsMean) {
+    SmallClustering s;
+    ASSERT_LT(s.blocks.size(), 1024u);
+    ASSERT_EQ(s.partition.groupStart.back(), 64u);
+    BoundedKMeans kmeans(s.blocks, s.partition.groupStart);
+    kmeans.start(s.partition.cluster);
+    kmeans.converge(1000);
+    std::vector<std::array<double, 12>> sums(64, std::array<double, 12>{});
+    std::vector<double> weights(64, 0.0);
+    for (std::size_t i = 0; i < s.blocks.size(); ++i) {
+        const uint8_t* x = s.blocks[i].value.data();
+        const float own = kmeans.table().distance(x, kmeans.cluster(i));
+        for (std::size_t c = 0; c < 64; ++c) ASSERT_LE(own, kmeans.table().distance(x, c)) << "block " << i;
+        // The bounds that let passes skip this block hold.
+        EXPECT_GE(kmeans.upper(i), std::sqrt(own) - 1e-3f);
+        for (std::size_t c = 0; c < 64; ++c) {
+            if (c != kmeans.cluster(i)) {
+                EXPECT_LE(kmeans.lower(i), std::sqrt(kmeans.table().distance(x, c)) + 1e-3f);
+            }
+        }
+        for (std::size_t d = 0; d < 12; ++d) sums[kmeans.cluster(i)][d] += static_cast<double>(x[d]) * s.blocks[i].weight;
+        weights[kmeans.cluster(i)] += s.blocks[i].weight;
+    }
+    for (std::size_t c = 0; c < 64; ++c) {
+        if (weights[c] == 0.0) continue;
+        for (std::size_t d = 0; d < 12; ++d) EXPECT_NEAR(kmeans.centroid(c)[d], sums[c][d] / weights[c], 1e-9);
+    }
+}
+
+TEST(VqpackTrainer, MigrationRoundsOnlyEverLowerTheError) {
+    SmallClustering s;
+    BoundedKMeans kmeans(s.blocks, s.partition.groupStart);
+    kmeans.start(s.partition.cluster);
+    kmeans.converge(1000);
+    double error = totalError(kmeans);
+    int moved = 0;
+    for (int round = 0; round < 20; ++round) {
+        const int changed = migrationRound(kmeans, 1000);
+        const double after = totalError(kmeans);
+        EXPECT_LE(after, error * (1 + 1e-6)) << "round " << round;
+        if (changed == 0) break;
+        moved += changed;
+        error = after;
+    }
+    // On a picture this varied some moves pay.
+    EXPECT_GT(moved, 0);
 }
 
 TEST(VqpackColour, RejectsSidesThatAreNotMultiplesOfTwo) {
@@ -249,6 +369,29 @@ TEST(VqpackFile, RejectsDamagedFiles) {
         EXPECT_FALSE(parsePackedFile(*bytes, parsed, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(VqpackFile, DecodedSizeIsCheckedAgainstTheMemoryLimit) {
+    // 64 x 64 mask blocks decode to 256 x 256 pixels: 262144 bytes.
+    PackedFile file;
+    file.widthBlocks = 64;
+    file.heightBlocks = 64;
+    file.mode = kPackedMask;
+    file.codebook.assign(codebookBytes(kPackedMask), 0xFF);
+    file.indices.assign(64 * 64, 0);
+    const std::vector<uint8_t> bytes = serialisePackedFile(file);
+    EXPECT_EQ(decodedPackedBytes(64, 64, kPackedMask), 262144u);
+    EXPECT_EQ(decodedPackedBytes(8192, 8192, kPackedMask), uint64_t{4} << 30);
+    EXPECT_EQ(decodedPackedBytes(8192, 8192, kPackedColour), uint64_t{1} << 30);
+
+    PackedFile parsed;
+    std::string error;
+    EXPECT_FALSE(parsePackedFile(bytes, parsed, &error, 262143));
+    EXPECT_EQ(error, "decoding 64 x 64 mask blocks needs 262144 bytes, over the memory limit of 262143 bytes");
+    EXPECT_TRUE(parsePackedFile(bytes, parsed, &error, 262144)) << error;
+    PixelImage decoded;
+    ASSERT_TRUE(decodePackedImage(parsed.view(), decoded));
+    EXPECT_EQ(decoded.width, 256);
 }
 
 TEST(VqpackPsnr, MeasuresRgbErrorAgainstPeak255) {

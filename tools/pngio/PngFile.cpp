@@ -1,6 +1,7 @@
 #include "tools/pngio/PngFile.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,26 +9,130 @@
 
 #include "tools/cli/OutputFile.h"
 
-bool readPng(const std::string& path, RgbaPicture& picture, std::string* error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        if (error) *error = image.message[0] ? image.message : "cannot read PNG";
-        png_image_free(&image);
-        return false;
+namespace {
+
+// What the callbacks below leave for readPng: the file and the first fault.
+struct ReadState {
+    std::FILE* file = nullptr;
+    char fault[200] = {};
+};
+
+[[noreturn]] void onError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+    if (state->fault[0] == '\0') std::snprintf(state->fault, sizeof state->fault, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings (an odd chunk, a colour profile that does not match) do not stop
+// the read, and a library prints nothing.
+void onWarning(png_structp, png_const_charp) {}
+
+// Tells a file that ends early from one the system cannot read.
+void readBytes(png_structp png, png_bytep data, size_t length) {
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, state->file) == length) return;
+    if (std::ferror(state->file)) {
+        std::snprintf(state->fault, sizeof state->fault, "%s", std::strerror(errno));
+    } else {
+        std::snprintf(state->fault, sizeof state->fault, "the file ends early");
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
-        if (error) *error = image.message[0] ? image.message : "cannot decode PNG";
-        png_image_free(&image);
-        return false;
-    }
-    picture.width = static_cast<int32_t>(image.width);
-    picture.height = static_cast<int32_t>(image.height);
-    picture.rgba = std::move(buffer);
+    png_error(png, state->fault);
+}
+
+// Reads the header and asks libpng for 8-bit sRGB RGBA rows. Kept free of
+// objects with destructors, since a libpng error longjmps back here.
+bool readHeader(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    // Output sRGB, alpha not premultiplied; a file without gAMA is sRGB.
+    png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_read_info(png, info);
+    png_set_expand(png);     // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    png_set_scale_16(png);   // 16-bit samples to 8, rounded
+    if ((png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // only where there is no alpha yet
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
     return true;
+}
+
+bool readRows(png_structp png, png_infop info, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, info);
+    return true;
+}
+
+// The pixels of the file open in state.file, or false with state.fault set.
+bool readOpenPng(ReadState& state, RgbaPicture& picture, uint64_t memoryLimit) {
+    uint8_t signature[8];
+    if (std::fread(signature, 1, sizeof signature, state.file) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        if (std::ferror(state.file)) {
+            std::snprintf(state.fault, sizeof state.fault, "%s", std::strerror(errno));
+        } else {
+            std::snprintf(state.fault, sizeof state.fault, "not a PNG file");
+        }
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(state.fault, sizeof state.fault, "out of memory");
+        return false;
+    }
+    png_set_read_fn(png, &state, readBytes);
+    png_set_sig_bytes(png, sizeof signature);
+    bool ok = readHeader(png, info);
+    if (ok) {
+        const uint64_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+        const uint64_t bytes = width * height * 4;
+        if (bytes > memoryLimit) {
+            std::snprintf(state.fault, sizeof state.fault, "%s",
+                          overMemoryLimit("a " + std::to_string(width) + " x " + std::to_string(height) + " picture",
+                                          bytes, memoryLimit)
+                              .c_str());
+            ok = false;
+        } else if (png_get_rowbytes(png, info) != width * 4) {
+            std::snprintf(state.fault, sizeof state.fault, "libpng gave rows of an unexpected size");
+            ok = false;
+        } else {
+            picture.width = static_cast<int32_t>(width);
+            picture.height = static_cast<int32_t>(height);
+            picture.rgba.assign(bytes, 0);
+        }
+    }
+    if (ok) {
+        std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
+        for (size_t y = 0; y < rows.size(); ++y) rows[y] = picture.rgba.data() + y * 4 * static_cast<size_t>(picture.width);
+        ok = readRows(png, info, rows.data());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
+
+}  // namespace
+
+bool readPng(const std::string& path, RgbaPicture& picture, std::string* error, uint64_t memoryLimit) {
+    ReadState state;
+    state.file = std::fopen(path.c_str(), "rb");
+    if (state.file == nullptr) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    struct stat status;
+    bool ok = false;
+    if (fstat(fileno(state.file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::snprintf(state.fault, sizeof state.fault, "%s", std::strerror(EISDIR));
+    } else {
+        ok = readOpenPng(state, picture, memoryLimit);
+    }
+    std::fclose(state.file);
+    if (!ok) {
+        picture = RgbaPicture{};
+        if (error) *error = state.fault[0] ? state.fault : "cannot read PNG";
+    }
+    return ok;
 }
 
 bool writePngStream(std::FILE* file, int32_t width, int32_t height, int channels, const uint8_t* rows,

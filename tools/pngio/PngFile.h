@@ -5,15 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "image/MemoryLimit.h"
+
 struct RgbaPicture {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes, row 0 (top) first
 };
 
-// Reads any PNG as 8-bit RGBA. False with a reason in *error when the file is
-// missing, unreadable or not a PNG.
-bool readPng(const std::string& path, RgbaPicture& picture, std::string* error);
+// Reads any PNG (every colour type and bit depth, interlaced or not) as 8-bit
+// sRGB RGBA with straight alpha: grey is spread over red, green and blue,
+// palettes are looked up, 16-bit samples are scaled to 8 bits, tRNS becomes
+// alpha and pictures without an alpha channel are opaque. A file with a gAMA
+// chunk is converted from its gamma to sRGB; a file without one is taken to
+// be sRGB already. False with a one-line reason in *error when the file is
+// missing, unreadable, not a PNG, damaged, or when its pixels (width x height
+// x 4 bytes) would take more than memoryLimit bytes; nothing is allocated for
+// the pixels before that check.
+bool readPng(const std::string& path, RgbaPicture& picture, std::string* error,
+             uint64_t memoryLimit = defaultMemoryLimit);
 
 // Writes 8-bit RGB (channels 3) or RGBA (channels 4) rows, row 0 first, as
 // an OutputFile ("-" is standard output; an existing file is replaced only

@@ -155,7 +155,7 @@ void runTimed(const TextureProgram& program, GenLayerPool& pool) {
     std::printf("%6s  %-12s %10.1f us\n", "", "total", total);
 }
 
-// Program text to program file.
+// Program text to program file ("-" for standard output).
 int assemble(const std::string& sourcePath, const std::string& outputPath) {
     ProgramFile file;
     std::string error;
@@ -163,7 +163,8 @@ int assemble(const std::string& sourcePath, const std::string& outputPath) {
     const TextureProgram program = file.program();
     const ProgramCheck check = validateProgram(program);
     if (!check.ok()) return fail(kExitFailure, sourcePath + ": malformed program: " + describeFault(check, program));
-    if (!writeProgramFile(outputPath, program, &error)) return fail(kExitOutputNotWritten, outputPath + ": " + error);
+    const std::vector<uint8_t> bytes = encodeProgramFile(program);
+    if (!writeOutputFile(outputPath, bytes.data(), bytes.size(), error)) return fail(kExitOutputNotWritten, error);
     return kExitDone;
 }
 

@@ -21,12 +21,18 @@ int32_t getInt32(const uint8_t* in) {
 }  // namespace
 
 PackedImage PackedFile::view() const {
-    return PackedImage{widthBlocks, heightBlocks, codebook.data(), indices.data(), mode};
+    return PackedImage{widthBlocks, heightBlocks, codebook.data(), indices.data(),
+                       mode,        codebook.size(), indices.size()};
 }
 
-std::size_t codebookBytes(int32_t mode) { return mode == kPackedColour ? 256 * 12 : 256 * 2; }
+std::size_t codebookBytes(int32_t mode) { return 256 * packedEntryBytes(mode); }
 
-int32_t blockSize(int32_t mode) { return mode == kPackedColour ? 2 : 4; }
+int32_t blockSize(int32_t mode) { return packedBlockSide(mode); }
+
+uint64_t decodedPackedBytes(int32_t widthBlocks, int32_t heightBlocks, int32_t mode) {
+    const uint64_t side = static_cast<uint64_t>(packedBlockSide(mode));
+    return static_cast<uint64_t>(widthBlocks) * side * static_cast<uint64_t>(heightBlocks) * side * 4;
+}
 
 std::vector<uint8_t> serialisePackedFile(const PackedFile& file) {
     std::vector<uint8_t> out(kMagic, kMagic + 4);
@@ -38,8 +44,8 @@ std::vector<uint8_t> serialisePackedFile(const PackedFile& file) {
     return out;
 }
 
-bool parsePackedFile(const std::vector<uint8_t>& bytes, PackedFile& file, std::string* error) {
-    auto fail = [error](const char* reason) {
+bool parsePackedFile(const std::vector<uint8_t>& bytes, PackedFile& file, std::string* error, uint64_t memoryLimit) {
+    auto fail = [error](const std::string& reason) {
         if (error) *error = reason;
         return false;
     };
@@ -52,6 +58,12 @@ bool parsePackedFile(const std::vector<uint8_t>& bytes, PackedFile& file, std::s
     // Bounded so that the decoded size in pixels fits an int32.
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         return fail("packed picture has an impossible size");
+    }
+    const uint64_t decodedBytes = decodedPackedBytes(width, height, mode);
+    if (decodedBytes > memoryLimit) {
+        return fail(overMemoryLimit("decoding " + std::to_string(width) + " x " + std::to_string(height) + " " +
+                                        (mode == kPackedColour ? "colour" : "mask") + " blocks",
+                                    decodedBytes, memoryLimit));
     }
     const std::size_t tableBytes = codebookBytes(mode);
     const std::size_t indexBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

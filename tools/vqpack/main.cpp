@@ -1,5 +1,9 @@
 // velta-vqpack: packs a PNG picture into the packed-picture form that the
 // show's built-in pictures use, or decodes a packed file back to PNG.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +29,7 @@ const Option kOptions[] = {
     {"mask", 0, nullptr, "pack in mask mode 0: 4x4 two-level blocks, sides a multiple of 4 (default: colour "
                          "mode 1, 2x2 RGB blocks, sides a multiple of 2)"},
     {"decode", 0, nullptr, "decode a VQPK file to PNG instead of packing"},
+    {"quiet", 'q', nullptr, "print nothing when all goes well (no PSNR line, no progress line)"},
 };
 
 const ProgramInfo kProgram = {
@@ -32,7 +37,8 @@ const ProgramInfo kProgram = {
     "[--mask] INPUT.png -o OUTPUT.vq\n--decode INPUT.vq -o OUTPUT.png",
     "Packs a PNG picture into a VQPK file, the form of the show's built-in\n"
     "pictures, and prints the PSNR of the packed picture against the input; or\n"
-    "decodes a VQPK file back to PNG with the show's own decoder.",
+    "decodes a VQPK file back to PNG with the show's own decoder. While it packs,\n"
+    "a progress line goes to stderr when that is a terminal.",
     kOptions,
     "VQPK file: the magic \"VQPK\", int32 width and height in blocks and mode, a\n"
     "256-entry codebook and one index byte per block, blocks taken column by\n"
@@ -48,10 +54,43 @@ std::string formatPsnr(double value) {
     return text;
 }
 
+// One line on stderr, rewritten in place at most four times a second, for a
+// person watching a terminal; nothing otherwise.
+class ProgressLine {
+public:
+    ProgressLine(const std::string& input, bool wanted)
+        : input_(input), shown_(wanted && isatty(STDERR_FILENO) == 1), started_(std::chrono::steady_clock::now()) {}
+
+    void update(double done, bool last = false) {
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!last && printed_ && now - last_ < std::chrono::milliseconds(250)) return;
+        last_ = now;
+        printed_ = true;
+        std::fprintf(stderr, "\rvelta-vqpack: packing %s: %3d%%, %.1f s   ", input_.c_str(),
+                     static_cast<int>(done * 100.0), std::chrono::duration<double>(now - started_).count());
+        std::fflush(stderr);
+    }
+
+    // Ends the line, if one was shown.
+    void finish() {
+        if (!printed_) return;
+        update(1.0, true);
+        std::fputc('\n', stderr);
+        printed_ = false;
+    }
+
+private:
+    std::string input_;
+    bool shown_;
+    bool printed_ = false;
+    std::chrono::steady_clock::time_point started_, last_{};
+};
+
 // The summary line goes to stdout, or to stderr when stdout carries the output.
 std::FILE* reportStream(const OutputFile& output) { return output.toStandardOutput() ? stderr : stdout; }
 
-int pack(const std::string& input, const std::string& outputPath, bool mask) {
+int pack(const std::string& input, const std::string& outputPath, bool mask, bool quiet) {
     RgbaPicture picture;
     std::string error;
     if (!readPng(input, picture, &error)) return fail(kExitFailure, "cannot read PNG " + input + ": " + error);
@@ -60,30 +99,36 @@ int pack(const std::string& input, const std::string& outputPath, bool mask) {
     OutputFile output;
     if (!output.open(outputPath, error)) return fail(kExitOutputNotWritten, error);
     PackedFile file;
-    const bool packed = mask ? packMask(picture, file, &error) : packColour(picture, file, &error);
+    ProgressLine progress(input, !quiet);
+    const bool packed = mask ? packMask(picture, file, &error)
+                             : packColour(picture, file, &error, [&](double done) { progress.update(done); });
+    progress.finish();
     if (!packed) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
-    decodePackedImage(file.view(), decoded);
+    if (!decodePackedImage(file.view(), decoded)) return fail(kExitFailure, input + ": packed picture does not decode");
     const double quality = psnr(picture, decoded);
 
     const std::vector<uint8_t> bytes = serialisePackedFile(file);
     if (!output.write(bytes.data(), bytes.size(), error) || !output.commit(error))
         return fail(kExitOutputNotWritten, error);
-    std::fprintf(reportStream(output), "%s: %d x %d blocks, %s, PSNR %s dB\n", outputPath.c_str(), file.widthBlocks,
-                 file.heightBlocks, mask ? "mask" : "colour", formatPsnr(quality).c_str());
+    if (!quiet) {
+        std::fprintf(reportStream(output), "%s: %d x %d blocks, %s, PSNR %s dB\n", outputPath.c_str(),
+                     file.widthBlocks, file.heightBlocks, mask ? "mask" : "colour", formatPsnr(quality).c_str());
+    }
     return kExitDone;
 }
 
-int decode(const std::string& input, const std::string& outputPath) {
+int decode(const std::string& input, const std::string& outputPath, bool quiet) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readFileBytes(input, bytes, &error)) return fail(kExitFailure, "cannot read " + input + ": " + error);
+    if (!readFileBytes(input, std::min<uint64_t>(maxPackedFileBytes, defaultMemoryLimit), bytes, &error))
+        return fail(kExitFailure, "cannot read " + input + ": " + error);
     PackedFile file;
     if (!parsePackedFile(bytes, file, &error)) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
-    decodePackedImage(file.view(), decoded);
+    if (!decodePackedImage(file.view(), decoded)) return fail(kExitFailure, input + ": packed picture does not decode");
     // Colour pictures are opaque; mask pictures keep their clear pixels transparent.
     const int channels = file.mode == kPackedColour ? 3 : 4;
     const std::size_t count = static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height);
@@ -101,7 +146,8 @@ int decode(const std::string& input, const std::string& outputPath) {
     if (!writePngStream(output.stream(), decoded.width, decoded.height, channels, rows.data(), &error))
         return fail(kExitOutputNotWritten, "cannot write '" + outputPath + "': " + error);
     if (!output.commit(error)) return fail(kExitOutputNotWritten, error);
-    std::fprintf(reportStream(output), "%s: %d x %d pixels\n", outputPath.c_str(), decoded.width, decoded.height);
+    if (!quiet)
+        std::fprintf(reportStream(output), "%s: %d x %d pixels\n", outputPath.c_str(), decoded.width, decoded.height);
     return kExitDone;
 }
 
@@ -120,5 +166,6 @@ int main(int argc, char** argv) {
     if (decodeMode && mask) return usageError(kProgram, "--mask applies to packing, not to --decode");
     std::string fault;
     if (decodeMode && !checkPngOutputName(output, fault)) return usageError(kProgram, fault);
-    return decodeMode ? decode(operands[0], output) : pack(operands[0], output, mask);
+    const bool quiet = arguments.has("quiet");
+    return decodeMode ? decode(operands[0], output, quiet) : pack(operands[0], output, mask, quiet);
 }

@@ -1,0 +1,14 @@
+#pragma once
+// What reading a file made by someone else may make velta allocate. Readers
+// check the sizes a file declares against a limit before they allocate
+// anything for it, so a small file cannot ask for more memory than the
+// machine has; the tools can set the limit, the default suits every picture
+// and program the show itself uses many times over.
+#include <cstdint>
+#include <string>
+
+constexpr uint64_t defaultMemoryLimit = uint64_t{1} << 30;  // 1 GiB
+
+// "WHAT needs 4096 MiB, over the memory limit of 1024 MiB": the one-line
+// reason a reader gives when `bytes` is past `limit`.
+std::string overMemoryLimit(const std::string& what, uint64_t bytes, uint64_t limit);

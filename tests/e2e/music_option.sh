@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# --music FILE: the show and its capture find their music wherever it is,
+# started from a folder without tundrawaves.mp3 (an installed or moved
+# velta); a missing file keeps the silent show, quietly. --no-vsync only
+# changes pacing: the show plays and sounds the same. SDL's disk audio driver
+# writes what the device plays (16-bit stereo, in real time) to a file.
+VELTA=$1
+. "$(dirname "$0")/lib.sh"
+start_x
+mkdir "$work/music" "$work/run" && cd "$work/run" || exit 1
+sox -n -r 44100 -c 2 "$work/tone.wav" synth 10 sine 440 vol 0.5 2>"$work/sox.log" || fail "sox: $(cat "$work/sox.log")"
+lame --quiet -b 128 "$work/tone.wav" "$work/music/song.mp3" || fail "lame could not encode the test tone"
+rm "$work/tone.wav"
+
+# RMS level of the device's output after its first half second.
+level() {
+  python3 - "$1" <<'PY'
+import math, struct, sys
+data = open(sys.argv[1], "rb").read()[44100 * 4 // 2:]
+samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
+print(int(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else 0)
+PY
+}
+
+play() {  # LABEL ARGS...: plays about 3 s of the show, ended by SIGTERM
+  local label=$1
+  shift
+  rm -f "$work/device.raw"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" start_velta --windowed "$@"
+  wait_window '^velta$' >/dev/null
+  sleep 3
+  kill -s TERM "$velta_pid"
+  expect_exit_within 60000  # a signal during the scene's set-up waits for it
+  [ "$exit_code" -eq 0 ] || fail "$label: exit code $exit_code: $(cat "$work/err")"
+  # (SDL's disk driver announces itself on stderr: nothing else may be there.)
+  [ -z "$(grep -v "^CRITICAL: .*disk\|^CRITICAL:  Writing to file" "$work/err")" ] || fail "$label: stderr: $(cat "$work/err")"
+  [ -s "$work/device.raw" ] || fail "$label: no sound device was opened"
+  played=$(level "$work/device.raw")
+}
+
+# start_velta runs in $work, which holds no tundrawaves.mp3.
+play "--music" --music "$work/music/song.mp3"
+[ "$played" -gt 3000 ] || fail "--music elsewhere: level $played, the music did not play"
+play "--music --no-vsync" --no-vsync --music "$work/music/song.mp3"
+[ "$played" -gt 3000 ] || fail "--music with --no-vsync: level $played, the music did not play"
+play "without --music" --no-vsync
+[ "$played" -lt 100 ] || fail "no music here, yet level $played"
+play "a missing --music" --music "$work/music/none.mp3"
+[ "$played" -lt 100 ] || fail "missing music, yet level $played"
+
+# The capture's soundtrack comes from the same option.
+"$VELTA" --capture clip.mp4 --fps 10 --to 1000 --music ../music/song.mp3 2>"$work/err" ||
+  fail "capture with --music: $(cat "$work/err")"
+streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 clip.mp4 | tr '\n' ' ')
+[ "$streams" = "video audio " ] || fail "capture with --music: streams '$streams'"
+"$VELTA" --capture silent.mp4 --fps 10 --to 1000 --music ../music/none.mp3 2>"$work/err" ||
+  fail "capture with a missing --music: $(cat "$work/err")"
+streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 silent.mp4 | tr '\n' ' ')
+[ "$streams" = "video " ] || fail "capture with a missing --music: streams '$streams'"
+echo "ok"

@@ -1,0 +1,25 @@
+// Texture-language text as velta-texgen assembles it (a .vtx file): a text
+// that does not assemble is refused at a line and column inside it; one that
+// does is a valid program (ProgramChecks.h asks the rest of it).
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/ProgramChecks.h"
+#include "texgen/Assembler.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view source(reinterpret_cast<const char*>(data), size);
+    ProgramFile file;
+    AssemblyError fault;
+    if (!assembleProgram(source, file, &fault)) {
+        const int64_t lines = std::count(source.begin(), source.end(), '\n') + 1;
+        FUZZ_EXPECT(fault.line >= 1 && fault.line <= lines);
+        FUZZ_EXPECT(fault.column >= 1 && !fault.message.empty());
+        return 0;
+    }
+    FUZZ_EXPECT(validateProgram(file.program()).ok());
+    fuzzsupport::checkLoadedProgram(file);
+    return 0;
+}

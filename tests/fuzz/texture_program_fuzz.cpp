@@ -1,0 +1,30 @@
+// A texture program file as velta-texgen loads it (either form: a VTPG file,
+// or text when it starts like one), then everything ProgramChecks.h asks of
+// a loaded program. A VTPG file that loads writes back to the same bytes.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/ProgramChecks.h"
+#include "texgen/ProgramLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzzsupport::MemoryFile input("program");
+    ProgramFile file;
+    std::string error;
+    const std::string& path = input.hold(data, size);
+    if (!loadProgram(path, file, &error)) {
+        FUZZ_EXPECT(error.rfind(path + ":", 0) == 0 && error.size() > path.size() + 2);
+        return 0;
+    }
+    if (size >= programFileHeaderSize && std::memcmp(data, "VTPG", 4) == 0) {
+        FUZZ_EXPECT(file.program().codeSize == size - programFileHeaderSize);
+        FUZZ_EXPECT(encodeProgramFile(file.program()) == std::vector<uint8_t>(data, data + size));
+    } else {
+        // Loaded as text: the assembler promises a valid program.
+        FUZZ_EXPECT(validateProgram(file.program()).ok());
+    }
+    fuzzsupport::checkLoadedProgram(file);
+    return 0;
+}
