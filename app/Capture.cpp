@@ -63,7 +63,8 @@ public:
     uint32_t frameTime() const override { return static_cast<uint32_t>(frameTimeMs(frame_, settings_.rate)); }
 
     bool wantsFrame() const override {
-        return interruptSignal == 0 && failure_.empty() && !windowGone_ && frameTimeMs(frame_, settings_.rate) < settings_.toMs;
+        return interruptSignal == 0 && failure_.empty() && !windowGone_ &&
+               frameTimeMs(frame_, settings_.rate) < settings_.toMs;
     }
 
     void frameDrawn(int32_t time) override {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/CaptureFiles.h"
+#include "tools/cli/OutputFile.h"
 
 namespace {
 
@@ -114,10 +115,8 @@ bool VideoEncoder::finish(std::string& error) {
         if (!runFfmpeg(arguments, error)) return false;
         finished = muxTemp_;
     }
-    if (std::rename(finished.c_str(), path_.c_str()) != 0) {
-        error = "cannot write '" + path_ + "': " + std::strerror(errno);
-        return false;
-    }
+    // Through a link to its target, into a device or FIFO: never replace them.
+    if (!moveIntoOutput(finished, path_, error)) return false;
     removeTemporaries();
     return true;
 }

@@ -9,6 +9,11 @@
 
 constexpr uint64_t defaultMemoryLimit = uint64_t{1} << 30;  // 1 GiB
 
+// A size as the tools take it (--max-memory): a whole number of bytes, or of
+// KiB, MiB or GiB with the suffix K, M or G ("512M", "2G"). False for
+// anything else, for 0 and for more than 2^63 bytes.
+bool parseMemorySize(const std::string& text, uint64_t& bytes);
+
 // "WHAT needs 4096 MiB, over the memory limit of 1024 MiB": the one-line
 // reason a reader gives when `bytes` is past `limit`.
 std::string overMemoryLimit(const std::string& what, uint64_t bytes, uint64_t limit);

@@ -92,8 +92,7 @@ uint64_t programRunBytes(const TextureProgram& p) {
 
 namespace {
 
-// The header fields, or false with the reason; then whether running the
-// program and holding `codeBytes` of it stays within the limit.
+// The header fields, or false with the reason.
 bool parseHeader(const uint8_t* bytes, size_t size, ProgramFile& file, std::string* error) {
     if (size < programFileHeaderSize) {
         setError(error, "not a program file: " + std::to_string(size) + " bytes, shorter than the 36-byte header");
@@ -113,7 +112,10 @@ bool parseHeader(const uint8_t* bytes, size_t size, ProgramFile& file, std::stri
     return true;
 }
 
-bool withinLimit(const TextureProgram& header, uint64_t codeBytes, uint64_t memoryLimit, std::string* error) {
+}  // namespace
+
+bool programWithinMemory(const TextureProgram& header, uint64_t codeBytes, uint64_t memoryLimit,
+                         std::string* error) {
     const uint64_t runBytes = programRunBytes(header);
     if (runBytes > memoryLimit) {
         setError(error, overMemoryLimit(std::to_string(header.layerCount) + " layers of " +
@@ -128,12 +130,10 @@ bool withinLimit(const TextureProgram& header, uint64_t codeBytes, uint64_t memo
     return true;
 }
 
-}  // namespace
-
 bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std::string* error,
                       uint64_t memoryLimit) {
     if (!parseHeader(bytes, size, file, error)) return false;
-    if (!withinLimit(file.header, size - programFileHeaderSize, memoryLimit, error)) return false;
+    if (!programWithinMemory(file.header, size - programFileHeaderSize, memoryLimit, error)) return false;
     file.code.assign(bytes + programFileHeaderSize, bytes + size);
     return true;
 }
@@ -146,7 +146,7 @@ bool readProgramFile(const std::string& path, ProgramFile& file, std::string* er
     uint8_t header[programFileHeaderSize];
     const int64_t got = readUpTo(in, header, sizeof header, error);
     bool ok = got >= 0 && parseHeader(header, static_cast<size_t>(got), file, error) &&
-              withinLimit(file.header, 0, memoryLimit, error);
+              programWithinMemory(file.header, 0, memoryLimit, error);
     const uint64_t room = ok ? memoryLimit - programRunBytes(file.header) : 0;
     uint8_t buffer[65536];
     while (ok) {
@@ -156,7 +156,7 @@ bool readProgramFile(const std::string& path, ProgramFile& file, std::string* er
             break;
         }
         if (static_cast<uint64_t>(chunk) > room - file.code.size()) {
-            ok = withinLimit(file.header, file.code.size() + static_cast<uint64_t>(chunk), memoryLimit, error);
+            ok = programWithinMemory(file.header, file.code.size() + static_cast<uint64_t>(chunk), memoryLimit, error);
             break;
         }
         file.code.insert(file.code.end(), buffer, buffer + chunk);

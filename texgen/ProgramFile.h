@@ -27,6 +27,10 @@ constexpr size_t programFileHeaderSize = 36;
 // accepts (it refuses those itself).
 uint64_t programRunBytes(const TextureProgram& program);
 
+// False with the one-line reason when running the program and holding
+// codeBytes of its instruction stream would take more than memoryLimit.
+bool programWithinMemory(const TextureProgram& program, uint64_t codeBytes, uint64_t memoryLimit, std::string* error);
+
 // False with a reason when the bytes are too short for the header or lack
 // the magic, or when running the program (programRunBytes) and holding its
 // instruction stream would take more than memoryLimit bytes. The program

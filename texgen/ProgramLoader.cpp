@@ -48,12 +48,25 @@ bool loadProgramText(const std::string& path, ProgramFile& program, std::string*
         return false;
     }
     AssemblyError fault;
-    if (assembleProgram(source, program, &fault)) return true;
-    if (error) *error = formatAssemblyError(path, fault);
-    return false;
+    if (!assembleProgram(source, program, &fault)) {
+        if (error) *error = formatAssemblyError(path, fault);
+        return false;
+    }
+    // A short text can ask for 256 layers of 4096 x 4096: held to the limit a program file is.
+    const uint64_t runBytes = programRunBytes(program.header);
+    if (runBytes > defaultMemoryLimit) {
+        if (error)
+            *error = path + ": " +
+                     overMemoryLimit(std::to_string(program.header.layerCount) + " layers of " +
+                                         std::to_string(program.header.width) + " x " +
+                                         std::to_string(program.header.height),
+                                     runBytes, defaultMemoryLimit);
+        return false;
+    }
+    return true;
 }
 
-bool loadProgram(const std::string& path, ProgramFile& program, std::string* error) {
+bool loadProgram(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit) {
     bool text = isProgramTextName(path);
     if (!text) {
         // The first bytes tell a text from a program file.
@@ -63,7 +76,7 @@ bool loadProgram(const std::string& path, ProgramFile& program, std::string* err
     }
     if (text) return loadProgramText(path, program, error);
     std::string why;
-    if (readProgramFile(path, program, &why)) return true;
+    if (readProgramFile(path, program, &why, memoryLimit)) return true;
     if (error) *error = path + ": " + why;
     return false;
 }

@@ -8,8 +8,10 @@
 #include "texgen/ProgramFile.h"
 
 // False with one line: "PATH:LINE:COLUMN: message" for a fault in a text,
-// "PATH: message" otherwise. The program is not validated here.
-bool loadProgram(const std::string& path, ProgramFile& program, std::string* error);
+// "PATH: message" otherwise. The program is not validated here; a program
+// file's sizes are checked against memoryLimit as readProgramFile does.
+bool loadProgram(const std::string& path, ProgramFile& program, std::string* error,
+                 uint64_t memoryLimit = defaultMemoryLimit);
 
 // Longer texts are refused unread (a path like /dev/zero never ends).
 constexpr size_t maxProgramTextBytes = size_t{64} << 20;

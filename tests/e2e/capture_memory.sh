@@ -22,6 +22,7 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
 PY
 }
 
+mkdir few end
 few=$(peak_kib --capture 'few/%04d.png' --fps 15 --to 200) || fail "short capture: $few"
 skipped=$(peak_kib --capture 'end/%04d.png' --fps 15 --from 45900) || fail "capture of the end: $skipped"
 [ "$(ls end | tr '\n' ' ')" = "0689.png " ] || fail "the capture of the end wrote: $(ls end)"

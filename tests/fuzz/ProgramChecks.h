@@ -49,6 +49,8 @@ inline void checkLoadedProgram(const ProgramFile& file) {
     FUZZ_EXPECT(isPowerOfTwoUpTo4096(program.width) && isPowerOfTwoUpTo4096(program.height));
     FUZZ_EXPECT(program.layerCount >= 1 && program.layerCount <= GenLayerPool::capacity);
     FUZZ_EXPECT(disassemble(program).size() == static_cast<size_t>(program.opCount));
+    // Loaded from a file of either form, it fits the memory limit.
+    FUZZ_EXPECT(programRunBytes(program) <= defaultMemoryLimit);
 
     // The listing is the program: assembled, it gives the same bytes.
     const std::string text = disassembleProgram(program);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzsupport::MemoryFile input("packed");
     std::vector<uint8_t> bytes;
     std::string error;
-    FUZZ_EXPECT(readFileBytes(input.hold(data, size), bytes, &error));
+    FUZZ_EXPECT(readFileBytes(input.hold(data, size), maxPackedFileBytes, bytes, &error) == (size <= maxPackedFileBytes));
+    if (size > maxPackedFileBytes) return 0;
     FUZZ_EXPECT(bytes == std::vector<uint8_t>(data, data + size));
     PackedFile file;
     if (!parsePackedFile(bytes, file, &error)) {
@@ -26,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(file.codebook.size() == codebookBytes(file.mode));
     FUZZ_EXPECT(file.indices.size() == static_cast<size_t>(file.widthBlocks) * static_cast<size_t>(file.heightBlocks));
 
+    FUZZ_EXPECT(decodedPackedBytes(file.widthBlocks, file.heightBlocks, file.mode) <= defaultMemoryLimit);
     PixelImage picture;
-    decodePackedImage(file.view(), picture);
+    FUZZ_EXPECT(decodePackedImage(file.view(), picture));
     const int32_t side = blockSize(file.mode);
     FUZZ_EXPECT(picture.width == file.widthBlocks * side && picture.height == file.heightBlocks * side);
     const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);

@@ -129,8 +129,9 @@ TEST(Arguments, ValuesByName) {
 TEST(HelpText, WrittenFromTheTable) {
     const std::string help = helpText(kProgram);
     const std::string expected =
-        "usage: velta-test [options] INPUT...\n"
-        "       velta-test --other-form\n"
+        "Usage: velta-test [options] INPUT...\n"
+        "  or:  velta-test --other-form\n"
+        "\n"
         "Does a test.\n"
         "\n"
         "Options:\n"
@@ -148,7 +149,7 @@ TEST(HelpText, WrittenFromTheTable) {
     EXPECT_EQ(help.substr(0, expected.size()), expected);
     for (const ExitCodeRow& row : exitCodeTable())
         EXPECT_NE(help.find("  " + std::string(row.code) + " "), std::string::npos) << row.code;
-    EXPECT_EQ(usageLine(kProgram), "usage: velta-test [options] INPUT...");
+    EXPECT_EQ(usageLine(kProgram), "Usage: velta-test [options] INPUT...");
     EXPECT_EQ(versionText(kProgram), "velta-test 0.1.0\n");
 }
 

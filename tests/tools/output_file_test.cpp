@@ -132,6 +132,40 @@ TEST_F(OutputFileTest, DevicesAreWrittenIntoNotReplaced) {
     EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
 }
 
+TEST_F(OutputFileTest, AFinishedFileMovesIntoPlaceByTheSameRules) {
+    // A program's own complete temporary (ffmpeg's video) becomes the output.
+    fs::create_directory(path("sub"));
+    fs::create_symlink("sub/target.mp4", path("link.mp4"));
+    writeText(path("old.mp4"), "old");
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [this] { return readText(path("pipe")); });
+    struct Case {
+        const char* output;
+        const char* readBack;
+    };
+    for (const Case& c : {Case{"new.mp4", "new.mp4"}, Case{"old.mp4", "old.mp4"}, Case{"link.mp4", "sub/target.mp4"},
+                          Case{"pipe", nullptr}}) {
+        writeText(path("finished.tmp"), std::string("video for ") + c.output);
+        std::string error;
+        ASSERT_TRUE(moveIntoOutput(path("finished.tmp"), path(c.output), error)) << c.output << ": " << error;
+        EXPECT_FALSE(fs::exists(path("finished.tmp"))) << c.output;
+        if (c.readBack) {
+            EXPECT_EQ(readText(path(c.readBack)), std::string("video for ") + c.output);
+        }
+    }
+    EXPECT_EQ(reader.get(), "video for pipe");
+    EXPECT_TRUE(fs::is_symlink(path("link.mp4")));
+    EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
+    writeText(path("finished.tmp"), "video");
+    std::string error;
+    EXPECT_TRUE(moveIntoOutput(path("finished.tmp"), "/dev/null", error)) << error;
+    EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+    writeText(path("finished.tmp"), "video");
+    EXPECT_FALSE(moveIntoOutput(path("finished.tmp"), "/dev/full", error));
+    EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
+    EXPECT_EQ(listing(), "link.mp4 new.mp4 old.mp4 pipe sub ");
+}
+
 TEST_F(OutputFileTest, FailuresNameTheReason) {
     fs::create_directory(path("folder"));
     fs::create_symlink("loop2", path("loop1"));

@@ -231,7 +231,7 @@ TEST_F(PngRead, DeclaredSizeIsCheckedAgainstTheMemoryLimitBeforeAllocating) {
     RgbaPicture got;
     std::string error;
     EXPECT_FALSE(readPng(path("huge.png"), got, &error));
-    EXPECT_EQ(error, "a 65535 x 65535 picture needs 16384 MiB, over the memory limit of 1024 MiB");
+    EXPECT_EQ(error, "a 65535 x 65535 picture needs 16383.6 MiB, over the memory limit of 1024 MiB");
     EXPECT_TRUE(got.rgba.empty());
 
     // A real 16 x 16 picture takes 1024 bytes.

@@ -53,7 +53,7 @@ TEST_P(Programs, HelpGoesToStdoutWithTheUsageAndTheExitCodes) {
         const ProgramRun r = run(option);
         EXPECT_EQ(r.exitCode, 0) << option;
         EXPECT_EQ(r.err, "") << option;
-        EXPECT_EQ(r.out.rfind(std::string("usage: ") + GetParam() + " ", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.rfind(std::string("Usage: ") + GetParam() + " ", 0), 0u) << r.out;
         for (const char* listed : {"-h, --help", "--version", "Exit codes:"})
             EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
         for (const ExitCodeRow& row : exitCodeTable())
@@ -92,7 +92,7 @@ TEST_P(Programs, AfterTwoDashesHelpIsNoOption) {
     // a directory or an argument it does not take), never prints the help.
     const ProgramRun r = run("-- --help");
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_EQ(r.out.find("usage:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Programs, testing::Values("velta", "velta-texgen", "velta-vqpack", "velta-picgen"),

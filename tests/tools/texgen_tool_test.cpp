@@ -302,6 +302,27 @@ TEST_F(TexgenTool, UnreadableOrMalformedProgramExitsOneAndWritesNothing) {
     EXPECT_FALSE(fs::exists(path("out.png")));
 }
 
+TEST_F(TexgenTool, MaxMemorySetsTheLimitForEveryKindOfProgram) {
+    // vote runs in a little over 1 MiB: its layers, its picture and its code.
+    writeBytes("vote.vtpg", encodeProgramFile(voteProgram));
+    Result r = run("--builtin vote -o out.png --max-memory 1M");
+    EXPECT_EQ(r.exitCode, 1);
+    expectOneErrorLine(r, "builtin vote: the program needs 1.1 MiB, over the memory limit of 1 MiB");
+    r = run("vote.vtpg -o out.png --max-memory 1M");
+    EXPECT_EQ(r.exitCode, 1);
+    expectOneErrorLine(r, "vote.vtpg: the program needs 1.1 MiB, over the memory limit of 1 MiB");
+    r = run("vote.vtpg -o out.png --max-memory 512K");
+    EXPECT_EQ(r.exitCode, 1);
+    expectOneErrorLine(r, "vote.vtpg: 3 layers of 256 x 256 needs 1 MiB, over the memory limit of 524288 bytes");
+    EXPECT_FALSE(fs::exists(path("out.png")));
+    r = run("vote.vtpg -o out.png --max-memory 2M");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(path("out.png")));
+    r = run("--builtin vote -o out.png --max-memory lots");
+    EXPECT_EQ(r.exitCode, 2);
+    expectOneErrorLine(r, "--max-memory takes a size such as 512M or 2G, not 'lots'");
+}
+
 TEST_F(TexgenTool, UnwritableOutputExitsThree) {
     const Result r = run("--builtin love -o no/such/dir/love.png");
     EXPECT_EQ(r.exitCode, 3);

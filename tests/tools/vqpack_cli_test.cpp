@@ -39,9 +39,13 @@ std::string quote(const std::string& s) {
 
 // `shell` runs first in the same shell (a limit the tool inherits).
 ToolRun runTool(const fs::path& dir, const std::vector<std::string>& args, const std::string& shell = "") {
-    std::string command = shell + quote(binaryDir() + "/velta-vqpack");
-    for (const std::string& a : args) command += " " + quote(a);
-    command += " >" + quote((dir / "stdout.txt").string()) + " 2>" + quote((dir / "stderr.txt").string());
+    std::string command = shell;
+    command += quote(binaryDir() + "/velta-vqpack");
+    // Appended piece by piece: "literal" + std::string trips GCC 12's
+    // -Wrestrict false positive at -O3.
+    for (const std::string& a : args) command.append(" ").append(quote(a));
+    command.append(" >").append(quote((dir / "stdout.txt").string()));
+    command.append(" 2>").append(quote((dir / "stderr.txt").string()));
     const int status = std::system(command.c_str());
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -243,6 +247,26 @@ TEST_F(VqpackTool, OversizedEndlessAndFolderInputsFailWithOneLine) {
     }
 }
 
+TEST_F(VqpackTool, MaxMemorySetsTheLimit) {
+    // 4 x 4 pixels: 64 bytes, in the PNG and in the decoded picture.
+    writeTestPng(dir_ / "ok.png", 4, 4, false);
+    const std::string png = (dir_ / "ok.png").string(), vq = (dir_ / "ok.vq").string(), out = (dir_ / "out.png").string();
+    ToolRun run = runTool(dir_, {png, "-o", vq, "--max-memory", "63"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("a 4 x 4 picture needs 64 bytes, over the memory limit of 63 bytes"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(vq));
+    ASSERT_EQ(runTool(dir_, {png, "-o", vq, "--max-memory", "64"}).exitCode, 0);
+    // The packed file itself is 3092 bytes; reading it counts too.
+    run = runTool(dir_, {"--decode", vq, "-o", out, "--max-memory", "3091"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("longer than 3091 bytes"), std::string::npos) << run.err;
+    EXPECT_EQ(runTool(dir_, {"--decode", vq, "-o", out, "--max-memory", "4K"}).exitCode, 0);
+    run = runTool(dir_, {png, "-o", vq, "--max-memory", "1.5G"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--max-memory takes a size such as 512M or 2G, not '1.5G'"), std::string::npos) << run.err;
+}
+
 TEST_F(VqpackTool, WriteFailureGivesTheSystemsReason) {
     writeTestPng(dir_ / "ok.png", 4, 4, false);
     // Files of at most 512 bytes, and the signal for a larger one ignored:
@@ -259,7 +283,7 @@ TEST_F(VqpackTool, WriteFailureGivesTheSystemsReason) {
 TEST_F(VqpackTool, HelpDescribesUsage) {
     const ToolRun run = runTool(dir_, {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("usage: velta-vqpack"), std::string::npos);
+    EXPECT_NE(run.out.find("Usage: velta-vqpack"), std::string::npos);
     EXPECT_NE(run.out.find("--decode"), std::string::npos);
     EXPECT_TRUE(run.err.empty());
 }

@@ -74,18 +74,19 @@ void appendTable(std::string& out, const std::vector<std::pair<std::string, std:
 }  // namespace
 
 std::string usageLine(const ProgramInfo& program) {
-    return "usage: " + std::string(program.name) + " " + std::string(lines(program.synopsis).front());
+    return "Usage: " + std::string(program.name) + " " + std::string(lines(program.synopsis).front());
 }
 
 std::string helpText(const ProgramInfo& program) {
     std::string out;
     bool first = true;
     for (std::string_view form : lines(program.synopsis)) {
-        out += first ? "usage: " : "       ";
+        // GNU's layout, which help2man reads into a manual page's synopsis.
+        out += first ? "Usage: " : "  or:  ";
         out += std::string(program.name) + " " + std::string(form) + "\n";
         first = false;
     }
-    if (program.description && *program.description) out += std::string(program.description) + "\n";
+    if (program.description && *program.description) out += "\n" + std::string(program.description) + "\n";
 
     std::vector<std::pair<std::string, std::string_view>> rows;
     for (const Option& option : program.options) rows.emplace_back(label(option), option.help);

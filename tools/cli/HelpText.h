@@ -9,5 +9,5 @@
 std::string helpText(const ProgramInfo& program);
 // "velta-texgen 0.1.0\n"
 std::string versionText(const ProgramInfo& program);
-// One line: "usage: NAME SYNOPSIS" (the first form only).
+// One line: "Usage: NAME SYNOPSIS" (the first form only).
 std::string usageLine(const ProgramInfo& program);

@@ -178,6 +178,33 @@ bool writeOutputFile(const std::string& path, const void* data, size_t size, std
     return file.open(path, error) && file.write(data, size, error) && file.commit(error);
 }
 
+bool moveIntoOutput(const std::string& finished, const std::string& path, std::string& error) {
+    struct stat info {};
+    const bool absent = lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+    if (absent || S_ISREG(info.st_mode)) {
+        if (std::rename(finished.c_str(), path.c_str()) == 0) return true;
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        unlink(finished.c_str());
+        return false;
+    }
+    std::FILE* in = std::fopen(finished.c_str(), "rb");
+    OutputFile out;
+    bool ok = in != nullptr;
+    if (!ok) error = "cannot read '" + finished + "': " + std::strerror(errno);
+    ok = ok && out.open(path, error);
+    char buffer[65536];
+    size_t got = 0;
+    while (ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = out.write(buffer, got, error);
+    if (ok && std::ferror(in)) {
+        error = "cannot read '" + finished + "': " + std::strerror(errno);
+        ok = false;
+    }
+    ok = ok && out.commit(error);
+    if (in) std::fclose(in);
+    unlink(finished.c_str());
+    return ok;
+}
+
 bool hasPngExtension(std::string_view path) {
     if (path.size() < 4) return false;
     const std::string_view end = path.substr(path.size() - 4);

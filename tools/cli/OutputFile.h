@@ -51,6 +51,13 @@ private:
 // The whole output in one call.
 bool writeOutputFile(const std::string& path, const void* data, size_t size, std::string& error);
 
+// Puts `finished`, a complete file that the caller made beside `path` (a
+// program's own temporary, such as ffmpeg's output), in place as the output
+// `path` by the rules above: renamed over a regular file or a free name,
+// copied into a link's target, a device or a FIFO. `finished` is gone
+// afterwards either way.
+bool moveIntoOutput(const std::string& finished, const std::string& path, std::string& error);
+
 // True for a name that ends in ".png", in any case.
 bool hasPngExtension(std::string_view path);
 // An output that will hold a PNG picture must be "-", an existing device or

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/BuiltinPrograms.h"
+#include "image/MemoryLimit.h"
 #include "texgen/Disassembler.h"
 #include "texgen/GenLayerPool.h"
 #include "texgen/Interpreter.h"
@@ -32,6 +33,8 @@ const Option kOptions[] = {
     {"time", 0, nullptr, "run the program timing each instruction, one line each"},
     {"asm", 0, "FILE.vtx", "assemble a program text into the program file given by -o"},
     {"ops", 0, nullptr, "list the operations of the texture language, their operands and ranges"},
+    {"max-memory", 0, "SIZE", "refuse a program or layer file that would take more memory than SIZE bytes "
+                              "(suffix K, M or G for KiB, MiB, GiB); default 1G"},
 };
 
 const ProgramInfo kProgram = {
@@ -59,6 +62,7 @@ struct Options {
     bool disasm = false;
     bool time = false;
     bool ops = false;
+    uint64_t maxMemory = defaultMemoryLimit;
 };
 
 int fail(int code, const std::string& message) { return reportFailure(kProgram, code, message); }
@@ -73,6 +77,9 @@ std::string readOptions(const Arguments& arguments, Options& options) {
     options.time = arguments.has("time");
     options.assemble = arguments.value("asm");
     options.ops = arguments.has("ops");
+    const std::string maxMemory = arguments.value("max-memory");
+    if (arguments.has("max-memory") && !parseMemorySize(maxMemory, options.maxMemory))
+        return "--max-memory takes a size such as 512M or 2G, not '" + maxMemory + "'";
     const std::vector<std::string>& operands = arguments.operands();
     if (options.ops) return arguments.given().size() > 1 || !operands.empty() ? "--ops takes nothing else" : "";
     if (!options.assemble.empty()) {
@@ -191,7 +198,7 @@ int main(int argc, char** argv) {
     } else {
         source = options.programPath;
         std::string error;
-        if (!loadProgram(options.programPath, file, &error)) return fail(kExitFailure, error);
+        if (!loadProgram(options.programPath, file, &error, options.maxMemory)) return fail(kExitFailure, error);
         program = file.program();
     }
     const ProgramCheck check = validateProgram(program);
@@ -199,6 +206,10 @@ int main(int argc, char** argv) {
 
     if (options.disasm) std::fputs(disassembleProgram(program).c_str(), stdout);
     if (options.output.empty() && options.layers.empty() && !options.time) return 0;
+    // Built-in and text programs were not read through the file's check.
+    std::string memoryFault;
+    if (!programWithinMemory(program, program.codeSize, options.maxMemory, &memoryFault))
+        return fail(kExitFailure, source + ": " + memoryFault);
 
     GenLayerPool pool;
     ProgramRunner runner(&pool);

@@ -17,8 +17,12 @@ constexpr int kMaxPassesPerRound = 60;
 // Migration ends when a round finds no move that lowers the error.
 constexpr int kMaxRounds = 100;
 
-// Groups of neighbouring codewords for the distance bounds.
+// Groups of neighbouring codewords for the distance bounds: each block keeps
+// one bound per group, so the largest pictures (millions of distinct
+// blocks) get fewer, coarser groups.
 constexpr std::size_t kGroups = 16;
+constexpr std::size_t kGroupsWhenLarge = 8;
+constexpr std::size_t kLarge = std::size_t{1} << 20;
 
 // Progress shares: the first codebook and its passes, then migration.
 constexpr double kStartShare = 0.3;
@@ -73,7 +77,7 @@ TrainedCodebook trainCodebook(const std::vector<WeightedBlock>& blocks, std::siz
         if (progress) progress(done);
     };
 
-    const Partition partition = principalPartition(blocks, size, kGroups);
+    const Partition partition = principalPartition(blocks, size, blocks.size() > kLarge ? kGroupsWhenLarge : kGroups);
     report(kStartShare / 2);
 
     BoundedKMeans kmeans(blocks, partition.groupStart);

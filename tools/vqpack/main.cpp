@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "image/MemoryLimit.h"
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
 #include "tools/cli/OutputFile.h"
@@ -30,6 +31,8 @@ const Option kOptions[] = {
                          "mode 1, 2x2 RGB blocks, sides a multiple of 2)"},
     {"decode", 0, nullptr, "decode a VQPK file to PNG instead of packing"},
     {"quiet", 'q', nullptr, "print nothing when all goes well (no PSNR line, no progress line)"},
+    {"max-memory", 0, "SIZE", "refuse a picture that would take more memory than SIZE bytes decoded (suffix K, "
+                              "M or G for KiB, MiB, GiB); default 1G"},
 };
 
 const ProgramInfo kProgram = {
@@ -90,10 +93,10 @@ private:
 // The summary line goes to stdout, or to stderr when stdout carries the output.
 std::FILE* reportStream(const OutputFile& output) { return output.toStandardOutput() ? stderr : stdout; }
 
-int pack(const std::string& input, const std::string& outputPath, bool mask, bool quiet) {
+int pack(const std::string& input, const std::string& outputPath, bool mask, bool quiet, uint64_t maxMemory) {
     RgbaPicture picture;
     std::string error;
-    if (!readPng(input, picture, &error)) return fail(kExitFailure, "cannot read PNG " + input + ": " + error);
+    if (!readPng(input, picture, &error, maxMemory)) return fail(kExitFailure, "cannot read PNG " + input + ": " + error);
     // Opened before the packing, which may take a while, so that a bad
     // output path ends the run at once.
     OutputFile output;
@@ -119,13 +122,13 @@ int pack(const std::string& input, const std::string& outputPath, bool mask, boo
     return kExitDone;
 }
 
-int decode(const std::string& input, const std::string& outputPath, bool quiet) {
+int decode(const std::string& input, const std::string& outputPath, bool quiet, uint64_t maxMemory) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readFileBytes(input, std::min<uint64_t>(maxPackedFileBytes, defaultMemoryLimit), bytes, &error))
+    if (!readFileBytes(input, std::min<uint64_t>(maxPackedFileBytes, maxMemory), bytes, &error))
         return fail(kExitFailure, "cannot read " + input + ": " + error);
     PackedFile file;
-    if (!parsePackedFile(bytes, file, &error)) return fail(kExitFailure, input + ": " + error);
+    if (!parsePackedFile(bytes, file, &error, maxMemory)) return fail(kExitFailure, input + ": " + error);
 
     PixelImage decoded;
     if (!decodePackedImage(file.view(), decoded)) return fail(kExitFailure, input + ": packed picture does not decode");
@@ -167,5 +170,10 @@ int main(int argc, char** argv) {
     std::string fault;
     if (decodeMode && !checkPngOutputName(output, fault)) return usageError(kProgram, fault);
     const bool quiet = arguments.has("quiet");
-    return decodeMode ? decode(operands[0], output, quiet) : pack(operands[0], output, mask, quiet);
+    uint64_t maxMemory = defaultMemoryLimit;
+    const std::string maxMemoryText = arguments.value("max-memory");
+    if (arguments.has("max-memory") && !parseMemorySize(maxMemoryText, maxMemory))
+        return usageError(kProgram, "--max-memory takes a size such as 512M or 2G, not '" + maxMemoryText + "'");
+    return decodeMode ? decode(operands[0], output, quiet, maxMemory)
+                      : pack(operands[0], output, mask, quiet, maxMemory);
 }
