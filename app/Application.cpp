@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Demo.h"
+#include "app/LiveTransport.h"
 #include "app/PumpMessage.h"
 #include "app/SceneBuilder.h"
 #include "compat/Offscreen.h"
@@ -15,10 +16,12 @@ bool askFullScreen() {
 }
 
 // A missing or undecodable file leaves the show silent, as does no device.
-void startMusic(const std::string& path) {
+// The stream, or null, for the transport to pause and seek.
+FSOUND_STREAM* startMusic(const std::string& path) {
     FSOUND_Init(44100, 1, 0);
     FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), 0, 0, 0);
     if (stream) FSOUND_Stream_Play(0, stream);
+    return stream;
 }
 
 // Swaps wait for the display's refresh where the driver can (adaptive: a
@@ -51,9 +54,10 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     }
     // A capture mixes the soundtrack itself, afterwards, from the volumes the
     // frames set: no device, no stream playing in real time.
+    FSOUND_STREAM* music = nullptr;
     if (!recorder) {
         syncToDisplay(options.vsync);
-        startMusic(options.musicPath);
+        music = startMusic(options.musicPath);
     }
 
     int result = 0;
@@ -67,6 +71,10 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             FrameLoopHooks hooks;
             hooks.pumpMessage = pumpMessage;
             hooks.present = [&window](int32_t) { window.swapBuffers(); };
+            // Start, pause, seek, loop and speed for whoever watches.
+            Transport transport(demo, options.transport, music);
+            LiveTransport live(transport, window.handle());
+            live.attach(hooks);
             runFrameLoop(demo, clock, hooks);
         } else if (!recorder->begin(window.handle(), failure)) {
             result = recorder->finish(LoopEnd::Quit, failure);

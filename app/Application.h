@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/FrameLoop.h"
+#include "app/Transport.h"
 #include "compat/win32.h"
 
 enum class ScreenChoice {
@@ -19,6 +20,7 @@ struct RunOptions {
     ScreenChoice screen = ScreenChoice::Ask;
     bool vsync = true;                          // --no-vsync turns it off
     std::string musicPath = "tundrawaves.mp3";  // --music FILE
+    TransportSettings transport;                // --start, --loop, --speed
 };
 
 // Takes the place of the live window's clock and presentation in a run that

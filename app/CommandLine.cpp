@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/FramePath.h"
+#include "app/TransportOptions.h"
 #include "tools/cli/Arguments.h"
 #include "tools/cli/OutputFile.h"
 
@@ -15,6 +16,10 @@ const Option kOptions[] = {
     {"no-vsync", 0, nullptr, "do not wait for the display's refresh between frames"},
     {"music", 0, "FILE", "the soundtrack (default tundrawaves.mp3 in the working directory; the show runs "
                          "silent without it)"},
+    {"start", 0, "MS", "play from MS milliseconds into the show (with its music)"},
+    {"loop", 0, "FROM:TO", "on reaching TO milliseconds jump back to FROM, music included, again and again"},
+    {"speed", 0, "F", "play at F times the normal speed, 0.25 to 4; the music follows like a tape (its "
+                      "pitch too)"},
     {"capture", 0, "PATH", "render the show off-screen, no display needed, at a fixed frame rate: frame k "
                            "is drawn at floor(k * 1000 / RATE) ms. A PATH with a frame number "
                            "(frames/%05d.png) writes one PNG file per frame, numbered by k; any other PATH "
@@ -31,10 +36,13 @@ const Option kOptions[] = {
 
 const ProgramInfo kVeltaProgram = {
     "velta",
-    "[--windowed | --fullscreen] [--no-vsync] [--music FILE]\n"
+    "[--windowed | --fullscreen] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO] [--speed F]\n"
     "--capture PATH [--fps RATE] [--from MS] [--to MS] [--music FILE]",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music.\n"
-    "Without options it first asks whether to run full screen. Escape ends the show.",
+    "Without options it first asks whether to run full screen. Escape ends the show.\n"
+    "While it plays: Space pauses and resumes, Left and Right go back and forward a\n"
+    "second (five with Shift), Home goes to the start, [ and ] set the loop's start\n"
+    "and end at the time shown.",
     kOptions,
 };
 
@@ -77,6 +85,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         result.captureSettings.musicPath = result.run.musicPath;
     }
 
+    if (!parseTransportOptions(arguments, result.run.transport, error)) return fail(error);
+
     result.capture = arguments.has("capture");
     result.captureSettings.path = arguments.value("capture");
     if (arguments.has("fps")) {
@@ -95,6 +105,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (!result.capture && captureOnly) return fail("--fps, --from and --to need --capture");
     if (result.capture && (windowed || fullScreen))
         return fail("--capture shows no window: it excludes --windowed and --fullscreen");
+    if (result.capture && !noTransportOptions(arguments))
+        return fail("--start, --loop and --speed are for playing; a capture takes --from and --to");
     if (result.capture && arguments.has("no-vsync")) return fail("--capture shows no window: it excludes --no-vsync");
     if (result.captureSettings.fromMs >= result.captureSettings.toMs) return fail("--from must be below --to");
     FramePattern pattern;

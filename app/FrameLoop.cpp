@@ -10,6 +10,7 @@ LoopEnd runFrameLoop(Demo& demo, FrameClock& clock, const FrameLoopHooks& hooks)
     if (!hooks.pumpMessage()) return LoopEnd::Quit;
     for (;;) {
         int32_t time = clock.elapsedMs();
+        if (hooks.beforePass) hooks.beforePass(time, nextEvent);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         // One event per pass, with its scheduled time: after a stall the
         // timeline catches up over the next passes.

@@ -18,6 +18,9 @@ struct FrameLoopHooks {
     std::function<bool()> pumpMessage;             // false: the quit message was taken
     Timeline timeline = runTimelineEvent;
     std::function<void(int32_t time)> present;     // after the scene is rendered at `time`
+    // Optional, at the start of each pass with the clock's time: may replace
+    // it by another show time and, after a seek, the next event's time.
+    std::function<void(int32_t& time, int32_t& nextEvent)> beforePass;
 };
 
 enum class LoopEnd {

@@ -5,15 +5,21 @@
 #include "anim/Keys.h"
 #include "anim/TrackRef.h"
 #include "app/Demo.h"
+#include "compat/Sound.h"
 #include "image/TexturePool.h"
 #include "layers/BlobLayer.h"
 #include "layers/LayerStack.h"
+#include "layers/Rebuild.h"
+#include "layers/ShapeRandom.h"
 #include "layers/SpriteLayer.h"
 #include "layers/VolumeLayer.h"
 
 // The show's static layers, built before main in this order and destroyed in
 // reverse: the root stack last, after every layer it borrows.
-LayerStack rootStack(10);
+constexpr int32_t kRootSlots = 10;
+constexpr int kFullVolume = 255;
+
+LayerStack rootStack(kRootSlots);
 SpriteLayer screenSpriteA;
 SpriteLayer screenSpriteB;
 SpriteLayer pictureSprite;
@@ -138,4 +144,22 @@ int32_t runTimelineEvent(int32_t time, Demo& demo) {
     default:
         return 0;
     }
+}
+
+void resetTimeline(Demo& demo) {
+    demo.root = nullptr;
+    // The stack first: it deletes the blob it owns and forgets the borrowed
+    // layers before they are rebuilt.
+    rebuildInPlace(rootStack, kRootSlots);
+    blobLayer = nullptr;
+    blobStartTime = 0;
+    rebuildInPlace(screenSpriteA);
+    rebuildInPlace(screenSpriteB);
+    rebuildInPlace(pictureSprite);
+    rebuildInPlace(introSprite);
+    rebuildInPlace(musicVolume);
+    // The blob made at 10200 must draw the same shapes as the first time.
+    ShapeRandom::reset();
+    // The sound system's initial volume: the fade may have left it anywhere.
+    FSOUND_SetVolume(0, kFullVolume);
 }

@@ -12,6 +12,12 @@ class VolumeLayer;
 
 int32_t runTimelineEvent(int32_t time, Demo& demo);
 
+// Puts everything the timeline changes back to its start-up state, so the show
+// can be played again from 0 in the same process: the static layers to their
+// class defaults, the root stack emptied (the blob deleted), the blob's shape
+// sequence from its first draw, channel 0 at full volume and no root layer.
+void resetTimeline(Demo& demo);
+
 // The layers the timeline animates: static, built before main in this order
 // and destroyed after it in reverse, so the root stack goes last.
 extern LayerStack rootStack;

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "compat/QuietAlsa.h"
-#include "compat/SoundStream.h"
-
-struct FSOUND_STREAM : SoundStream {};
+#include "compat/SoundPrivate.h"
 
 namespace {
 
@@ -158,3 +156,11 @@ void soundShutdown() {
     streams.clear();
     FSOUND_SetVolume(0, kInitialVolume);
 }
+
+namespace compat {
+
+SDL_AudioDeviceID soundDevice() { return device.id; }
+
+FSOUND_STREAM* channelStream() { return channel.stream; }
+
+}  // namespace compat

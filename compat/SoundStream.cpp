@@ -2,6 +2,8 @@
 
 #include <mpg123.h>
 
+#include <cstdio>  // SEEK_SET
+
 namespace {
 
 mpg123_handle* decoder(void* handle) { return static_cast<mpg123_handle*>(handle); }
@@ -36,6 +38,8 @@ void SoundStream::close() {
     following_ = Frame{};
     fraction_ = 0.0;
     step_ = 1.0;
+    playbackRate_ = 0;
+    currentFrame_ = 0;
 }
 
 bool SoundStream::open(const char* path) {
@@ -74,9 +78,39 @@ bool SoundStream::open(const char* path) {
     }
     outputRate_ = sourceRate_;
     updateStep();
+    prime();
+    return true;
+}
+
+void SoundStream::prime() {
     current_ = nextFrame();
     following_ = nextFrame();
+    fraction_ = 0.0;
+}
+
+bool SoundStream::seekTo(int ms) {
+    if (!handle_ || sourceRate_ <= 0) return false;
+    if (ms < 0) ms = 0;
+    const int64_t frame = static_cast<int64_t>(ms) * sourceRate_ / 1000;
+    if (mpg123_seek(decoder(handle_), static_cast<off_t>(frame), SEEK_SET) < 0) return false;
+    // The decoder may have ended at the end of the file; it reads on from here.
+    ended_ = false;
+    samples_ = nullptr;
+    sampleFrames_ = 0;
+    position_ = 0;
+    currentFrame_ = frame;
+    prime();
     return true;
+}
+
+int SoundStream::timeMs() const {
+    return sourceRate_ > 0 ? static_cast<int>(currentFrame_ * 1000 / sourceRate_) : 0;
+}
+
+void SoundStream::setPlaybackRate(int hz) {
+    if (hz <= 0) return;
+    playbackRate_ = hz;
+    updateStep();
 }
 
 bool SoundStream::decodeNext() {
@@ -127,7 +161,8 @@ void SoundStream::setOutputRate(int rate) {
 }
 
 void SoundStream::updateStep() {
-    step_ = (outputRate_ > 0 && sourceRate_ > 0) ? static_cast<double>(sourceRate_) / outputRate_ : 1.0;
+    const int rate = playbackRate();
+    step_ = (outputRate_ > 0 && rate > 0) ? static_cast<double>(rate) / outputRate_ : 1.0;
 }
 
 int SoundStream::read(float* out, int frames) {
@@ -141,6 +176,7 @@ int SoundStream::read(float* out, int frames) {
         fraction_ += step_;
         while (fraction_ >= 1.0) {
             fraction_ -= 1.0;
+            if (current_.valid) ++currentFrame_;
             current_ = following_;
             following_ = nextFrame();
         }

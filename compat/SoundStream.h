@@ -8,6 +8,12 @@
 //   read(out, n) -> writes n interleaved stereo frames in -1..1 to out and
 //                   returns how many of them came from the file; after the
 //                   end of the file the rest is silence.
+//   seekTo(ms)   -> the next frame read is the file's frame at ms (sample
+//                   exact); past the end the stream is finished. false when
+//                   nothing is open or the decoder cannot seek.
+//   timeMs()     -> the file position of the next frame read, in ms.
+//   setPlaybackRate(hz) -> the file is read as if its rate were hz (a tape
+//                   played faster or slower: pitch and tempo change together).
 // Nothing allocates after open, so read may run on an audio thread. One
 // thread at a time.
 #include <cstddef>
@@ -26,6 +32,11 @@ public:
     // The rate read produces; the file's rate until set.
     void setOutputRate(int rate);
     int read(float* out, int frames);
+    bool seekTo(int ms);
+    int timeMs() const;
+    // The rate the file plays at (its own until set; 0 before open).
+    int playbackRate() const { return playbackRate_ > 0 ? playbackRate_ : sourceRate_; }
+    void setPlaybackRate(int hz);
     bool finished() const { return !current_.valid; }
 
 private:
@@ -42,6 +53,8 @@ private:
     // of the file or on an error.
     bool decodeNext();
     void updateStep();
+    // Fills current_ and following_ from the decoder's position.
+    void prime();
 
     void* handle_ = nullptr;            // mpg123_handle
     const int16_t* samples_ = nullptr;  // the decoded MPEG frame, interleaved stereo
@@ -55,4 +68,6 @@ private:
     Frame following_;
     double fraction_ = 0.0;
     double step_ = 1.0;
+    int playbackRate_ = 0;       // 0: the file's own rate
+    int64_t currentFrame_ = 0;   // file frame number of current_
 };

@@ -176,11 +176,15 @@ constexpr WPARAM VK_CONTROL = 0x11;
 constexpr WPARAM VK_MENU = 0x12;
 constexpr WPARAM VK_ESCAPE = 0x1B;
 constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
 constexpr WPARAM VK_LEFT = 0x25;
 constexpr WPARAM VK_UP = 0x26;
 constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_OEM_4 = 0xDB;  // [ on a US keyboard
+constexpr WPARAM VK_OEM_6 = 0xDD;  // ] on a US keyboard
 
 constexpr int COLOR_MENU = 4;
 
@@ -209,6 +213,10 @@ BOOL SetForegroundWindow(HWND window);
 HWND SetActiveWindow(HWND window);
 HWND SetFocus(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
+// The title of a window (its caption). GetWindowTextA copies at most
+// size - 1 characters and a terminating zero; it returns the count copied.
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+int GetWindowTextA(HWND window, char* text, int size);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls the window's procedure at once (not queued).
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

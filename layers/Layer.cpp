@@ -31,14 +31,23 @@ int32_t wrap32(int64_t v) {
 
 Layer::Layer() = default;
 
-void Layer::render(int32_t time) {
+int32_t Layer::localTime(int32_t time) const {
     int32_t local = wrap32(static_cast<int64_t>(time) - startTime);
     if (loopLength != 0) {
         // Remainder toward zero: negative local times stay negative.
         local = static_cast<int32_t>(static_cast<int64_t>(local) % loopLength);
     }
+    return local;
+}
+
+int32_t Layer::drawTime(int32_t time) const {
+    // The 32-bit product of local time and speed, wrapped, never overflowing.
+    return wrap32(static_cast<int64_t>(localTime(time)) * speed) / 1000;
+}
+
+void Layer::render(int32_t time) {
+    const int32_t local = localTime(time);
     glViewport(truncateToInt(viewX.valueAt(local)), truncateToInt(viewY.valueAt(local)),
                truncateToInt(viewWidth.valueAt(local)), truncateToInt(viewHeight.valueAt(local)));
-    // The 32-bit product of local time and speed, wrapped, never overflowing.
-    draw(wrap32(static_cast<int64_t>(local) * speed) / 1000);
+    draw(drawTime(time));
 }

@@ -14,6 +14,11 @@ public:
     // Maps global time to local time, sets the viewport, calls draw with
     // local * speed / 1000. Not virtual: the common work of every layer.
     void render(int32_t time);
+    // The layer's clock on its own: the local time render gives the viewport
+    // tracks for a global `time`, and the time it hands draw. For work that
+    // must follow the show without drawing it (a seek's replay).
+    int32_t localTime(int32_t time) const;
+    int32_t drawTime(int32_t time) const;
     void setStartTime(int32_t ms) { startTime = ms; }
     // The show keeps the defaults; render honours other values.
     void setSpeed(int32_t thousandths) { speed = thousandths; }

@@ -138,10 +138,67 @@ TEST(CommandLine, VsyncAndMusic) {
     EXPECT_NE(parseArgs({"--music"}, shown).error.find("'--music' needs a value"), std::string::npos);
 }
 
+TEST(CommandLine, StartLoopAndSpeed) {
+    struct Case {
+        std::vector<const char*> args;
+        bool bad;
+        int32_t start, from, to;
+        double speed;
+    };
+    const Case cases[] = {
+        {{}, false, 0, 0, 0, 1.0},
+        {{"--start", "24000"}, false, 24000, 0, 0, 1.0},
+        {{"--start=0"}, false, 0, 0, 0, 1.0},
+        {{"--start", "45999"}, false, 45999, 0, 0, 1.0},
+        {{"--windowed", "--start", "24000", "--loop", "24000:30000"}, false, 24000, 24000, 30000, 1.0},
+        {{"--loop", "0:46000"}, false, 0, 0, 46000, 1.0},
+        {{"--loop=29000:31000", "--speed", "0.5"}, false, 0, 29000, 31000, 0.5},
+        {{"--speed", "4"}, false, 0, 0, 0, 4.0},
+        {{"--speed", ".25"}, false, 0, 0, 0, 0.25},
+        {{"--speed", "1.50"}, false, 0, 0, 0, 1.5},
+        {{"--start", "46000"}, true, 0, 0, 0, 0},  // the show is over then
+        {{"--start", "-5"}, true, 0, 0, 0, 0},
+        {{"--start", "1.5"}, true, 0, 0, 0, 0},
+        {{"--start"}, true, 0, 0, 0, 0},
+        {{"--start", "1", "--start", "2"}, true, 0, 0, 0, 0},
+        {{"--loop", "30000:24000"}, true, 0, 0, 0, 0},
+        {{"--loop", "5:5"}, true, 0, 0, 0, 0},
+        {{"--loop", "0:46001"}, true, 0, 0, 0, 0},
+        {{"--loop", "24000"}, true, 0, 0, 0, 0},
+        {{"--loop", ":3000"}, true, 0, 0, 0, 0},
+        {{"--loop", "1000:"}, true, 0, 0, 0, 0},
+        {{"--loop", "1:2:3"}, true, 0, 0, 0, 0},
+        {{"--speed", "0.2"}, true, 0, 0, 0, 0},
+        {{"--speed", "4.01"}, true, 0, 0, 0, 0},
+        {{"--speed", "0"}, true, 0, 0, 0, 0},
+        {{"--speed", "-1"}, true, 0, 0, 0, 0},
+        {{"--speed", "1e0"}, true, 0, 0, 0, 0},
+        {{"--speed", "nan"}, true, 0, 0, 0, 0},
+        {{"--speed", "1..5"}, true, 0, 0, 0, 0},
+        {{"--speed", "."}, true, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--start", "1000"}, true, 0, 0, 0, 0},  // a capture has --from and --to
+        {{"--capture", "a.mp4", "--loop", "0:1000"}, true, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--speed", "2"}, true, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        const CommandLine parsed = parseArgs(c.args, shown);
+        EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
+        if (c.bad) continue;
+        EXPECT_EQ(parsed.run.transport.startMs, c.start) << shown;
+        EXPECT_EQ(parsed.run.transport.loopFrom, c.from) << shown;
+        EXPECT_EQ(parsed.run.transport.loopTo, c.to) << shown;
+        EXPECT_DOUBLE_EQ(parsed.run.transport.speed, c.speed) << shown;
+    }
+    std::string shown;
+    EXPECT_NE(parseArgs({"--loop", "9:3"}, shown).error.find("--loop"), std::string::npos);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = helpText(kVeltaProgram);
     for (const char* option : {"--windowed", "--fullscreen", "--no-vsync", "--music FILE", "--help", "--version",
-                               "--capture PATH", "--fps RATE", "--from MS", "--to MS"})
+                               "--capture PATH", "--fps RATE", "--from MS", "--to MS", "--start MS", "--loop FROM:TO",
+                               "--speed F"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

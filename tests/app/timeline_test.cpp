@@ -6,8 +6,10 @@
 
 #include "app/Demo.h"
 #include "app/Timeline.h"
+#include "compat/Sound.h"
 #include "layers/BlobLayer.h"
 #include "layers/LayerStack.h"
+#include "layers/ShapeRandom.h"
 #include "layers/SpriteLayer.h"
 #include "layers/VolumeLayer.h"
 #include "tests/support/GlTest.h"
@@ -22,6 +24,8 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         ASSERT_TRUE(demo.init());
+        // Every case plays the show from its start, whatever ran before it.
+        resetTimeline(demo);
     }
     // Performs every event up to and including `last`, in order, as the frame loop would.
     void runThrough(int32_t last) {
@@ -200,6 +204,43 @@ TEST_F(TimelineTest, PictureSequenceAndMusicFade) {
     };
     for (const Level& l : {Level{44000, 255}, Level{44500, 203}, Level{45000, 127}, Level{45500, 51}, Level{46000, 0}})
         EXPECT_EQ(volumeLevel(at(musicVolume.volume, l.global - musicVolume.startTime)), l.level) << l.global;
+}
+
+TEST_F(TimelineTest, ResetPutsEveryLayerBackSoTheShowPlaysAgain) {
+    runThrough(46000);
+    musicVolume.render(46000);  // the fade has silenced channel 0
+    ASSERT_EQ(soundChannelVolume(0), 0);
+    resetTimeline(demo);
+
+    EXPECT_EQ(demo.root, nullptr);
+    EXPECT_EQ(blobLayer, nullptr);
+    EXPECT_EQ(occupation(), std::vector<Layer*>(10, nullptr));
+    EXPECT_EQ(soundChannelVolume(0), 255);
+    for (SpriteLayer* sprite : {&screenSpriteA, &screenSpriteB, &pictureSprite, &introSprite}) {
+        EXPECT_EQ(sprite->texture, nullptr);
+        EXPECT_FALSE(sprite->blend);
+        EXPECT_EQ(sprite->startTime, 0);
+        EXPECT_FLOAT_EQ(sprite->textureRight, 1.0f);
+        for (int32_t time : {0, 25000, 45000}) {
+            EXPECT_FLOAT_EQ(at(sprite->alpha, time), 1.0f);
+            EXPECT_FLOAT_EQ(at(sprite->scale, time), 1.0f);
+            EXPECT_FLOAT_EQ(at(sprite->rotation, time), 0.0f);
+        }
+    }
+    EXPECT_EQ(musicVolume.startTime, 0);
+    EXPECT_FLOAT_EQ(at(musicVolume.volume, 1000), 1.0f);
+
+    // Played again, the show is the first one: the opening picture from 0,
+    // and the blob with the very first shapes of the program.
+    runThrough(0);
+    EXPECT_EQ(demo.root, &rootStack);
+    EXPECT_EQ(introSprite.texture, demo.texturePool->get(4));
+    EXPECT_NEAR(at(introSprite.scale, 500), 4.3, 1e-3);
+    runThrough(10200);
+    ASSERT_NE(blobLayer, nullptr);
+    EXPECT_EQ(blobLayer->mesh.from, (ShapeParams{{1, 2, 4, 0, 4, 4, 3, 3}}));
+    EXPECT_EQ(blobLayer->mesh.to, (ShapeParams{{2, 4, 0, 0, 1, 2, 1, 1}}));
+    EXPECT_EQ(rootStack.slots[4].layer, &introSprite);
 }
 
 }  // namespace

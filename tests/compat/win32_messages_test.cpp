@@ -90,7 +90,8 @@ TEST_F(Win32InputTest, RealKeyPressesBecomeKeyMessagesWithVirtualKeyCodes) {
         const char* name;
         WPARAM code;
     } const keys[] = {{"Escape", VK_ESCAPE}, {"a", 'A'}, {"7", '7'}, {"Return", VK_RETURN}, {"F1", VK_F1},
-                      {"Left", VK_LEFT},     {"space", VK_SPACE}};
+                      {"Left", VK_LEFT},     {"space", VK_SPACE}, {"Home", VK_HOME}, {"bracketleft", VK_OEM_4},
+                      {"bracketright", VK_OEM_6}};
     for (const Key& key : keys) {
         xtest::pressKey(key.name);
         std::vector<MSG> taken = collect(2);

@@ -131,6 +131,26 @@ TEST_F(Win32WindowsTest, TheUserDataSlotHoldsAWholePointer) {
     UnregisterClassA("compat-slot", nullptr);
 }
 
+TEST_F(Win32WindowsTest, TheTitleIsTheCaptionTheWindowSystemShows) {
+    WNDCLASSA description = testClass("compat-title");
+    ASSERT_NE(RegisterClassA(&description), 0);
+    HWND window = CreateWindowExA(0, "compat-title", "first title", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << compatLastError();
+    ASSERT_TRUE(SetWindowTextA(window, "velta  24.00 s  60 fps  paused"));
+    EXPECT_NE(xtest::findWindow("velta  24.00 s  60 fps  paused"), 0u) << "the X server has the new name";
+    char text[64];
+    EXPECT_EQ(GetWindowTextA(window, text, sizeof text), 30);
+    EXPECT_STREQ(text, "velta  24.00 s  60 fps  paused");
+    EXPECT_EQ(GetWindowTextA(window, text, 6), 5) << "cut to the buffer";
+    EXPECT_STREQ(text, "velta");
+    DestroyWindow(window);
+    EXPECT_FALSE(SetWindowTextA(window, "gone"));
+    EXPECT_EQ(GetWindowTextA(window, text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+    UnregisterClassA("compat-title", nullptr);
+}
+
 TEST(Win32Unsupported, AnUnsupportedArgumentAbortsNamingTheCallAndTheArgument) {
     MSG msg;
     EXPECT_DEATH(PeekMessageA(&msg, nullptr, 1, 9, PM_REMOVE), "PeekMessageA.*message filters");

@@ -22,7 +22,8 @@ expect_error 2 "frame rate" --capture a.mp4 --fps 0
 expect_error 2 "frame rate" --capture a.mp4 --fps 2000
 expect_error 2 "'x'" --capture a.mp4 --from x
 expect_error 2 "below --to" --capture a.mp4 --from 2000 --to 1000
-expect_error 2 "unknown option" --capture a.mp4 --speed 2
+expect_error 2 "unknown option" --capture a.mp4 --tempo 2
+expect_error 2 "for playing" --capture a.mp4 --speed 2
 expect_error 2 "frame number" --capture 'f%s-%04d.png'
 expect_error 3 "No such file" --capture missing/dir/a.mp4
 touch "$work/plain" && expect_error 3 "not a directory" --capture "$work/plain/a.mp4"

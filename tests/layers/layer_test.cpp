@@ -77,8 +77,11 @@ TEST_F(LayerTime, LocalTimeAndScaledDrawTime) {
                                   " speed " + std::to_string(c.speed) + " time " + std::to_string(c.time);
         ASSERT_EQ(layer.draws, 1) << where;
         EXPECT_EQ(layer.drawTime, c.drawn) << where;
+        // The clock on its own (a replay without drawing) agrees with render.
+        EXPECT_EQ(layer.Layer::drawTime(c.time), c.drawn) << where;
         if (c.local) {
             EXPECT_EQ(layer.viewport[0], *c.local) << where;
+            EXPECT_EQ(layer.localTime(c.time), *c.local) << where;
         }
         EXPECT_EQ(layer.viewport[2], 640) << where;
         EXPECT_EQ(layer.viewport[3], 480) << where;

@@ -1,0 +1,58 @@
+#include "app/StatusTitle.h"
+
+#include <cstdio>
+
+#include "app/Transport.h"
+
+namespace {
+
+constexpr uint32_t kUpdateEveryMs = 250;
+
+std::string seconds(int32_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ms / 1000.0);
+    return text;
+}
+
+}  // namespace
+
+std::string statusTitle(const Transport& transport, double framesPerSecond) {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.0f fps", framesPerSecond);
+    std::string title = "velta  " + seconds(transport.showTime()) + " s  " + rate;
+    if (transport.paused()) title += "  paused";
+    if (transport.looping())
+        title += "  loop " + seconds(transport.loopFrom()) + "-" + seconds(transport.loopTo()) + " s";
+    if (transport.speed() != 1.0) {
+        char speed[32];
+        std::snprintf(speed, sizeof speed, "  speed %g", transport.speed());
+        title += speed;
+    }
+    return title;
+}
+
+void StatusTitle::framePresented(const Transport& transport, uint32_t ticks) {
+    if (!counting_) {
+        counting_ = true;
+        windowStart_ = ticks;
+        frames_ = 0;
+        return;
+    }
+    ++frames_;
+    const uint32_t elapsed = ticks - windowStart_;
+    if (elapsed < kUpdateEveryMs) return;
+    framesPerSecond_ = frames_ * 1000.0 / elapsed;
+    windowStart_ = ticks;
+    frames_ = 0;
+    show(transport);
+}
+
+void StatusTitle::refresh(const Transport& transport) { show(transport); }
+
+void StatusTitle::show(const Transport& transport) {
+    if (!transport.used()) return;
+    const std::string title = statusTitle(transport, framesPerSecond_);
+    if (title == shown_) return;
+    shown_ = title;
+    SetWindowTextA(window_, title.c_str());
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The window title as a status line while someone works on the show: the
+// show time, the frame rate and the transport's state, a few times a second.
+// A plain run (no transport option, no key used) keeps the title "velta".
+#include <cstdint>
+#include <string>
+
+#include "compat/win32.h"
+
+class Transport;
+
+// "velta  24.31 s  58 fps  paused  loop 24.00-30.00 s  speed 0.5"; the parts
+// after the frame rate only when they apply.
+std::string statusTitle(const Transport& transport, double framesPerSecond);
+
+class StatusTitle {
+public:
+    explicit StatusTitle(HWND window) : window_(window) {}
+
+    // After each presented frame, with the tick count (ms) now. Counts the
+    // frame and, every quarter second once the transport has been used,
+    // writes the title when it changed.
+    void framePresented(const Transport& transport, uint32_t ticks);
+    // After a key: shows the new state at once, with the last frame rate.
+    void refresh(const Transport& transport);
+
+private:
+    void show(const Transport& transport);
+
+    HWND window_;
+    bool counting_ = false;
+    uint32_t windowStart_ = 0;  // ticks at the start of the counting window
+    int frames_ = 0;
+    double framesPerSecond_ = 0.0;
+    std::string shown_;
+};

@@ -1,0 +1,107 @@
+#include "app/Transport.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "app/ShowSeek.h"
+#include "compat/SoundControl.h"
+
+namespace {
+
+// A paused show redraws its one frame; no need to do it as fast as possible.
+constexpr auto kPausedPassDelay = std::chrono::milliseconds(10);
+
+}  // namespace
+
+Transport::Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREAM* music)
+    : demo_(demo),
+      music_(music),
+      speed_(settings.speed),
+      loopFrom_(settings.loopFrom),
+      loopTo_(settings.loopTo),
+      used_(settings.startMs != 0 || settings.loopTo != 0 || settings.speed != 1.0) {
+    if (settings.startMs != 0) pendingSeek_ = withinShow(settings.startMs);
+}
+
+int32_t Transport::withinShow(int64_t ms) {
+    if (ms < 0) return 0;
+    return ms >= kShowEndMs ? kShowEndMs - 1 : static_cast<int32_t>(ms);
+}
+
+int32_t Transport::clockToShow(int32_t clock) const {
+    if (paused_) return anchorShow_;
+    const int64_t elapsed = static_cast<int64_t>(clock) - anchorClock_;
+    // At speed 1 exactly the loop's clock: a plain run is unchanged.
+    const int64_t scaled = speed_ == 1.0 ? elapsed : static_cast<int64_t>(std::floor(elapsed * speed_));
+    return static_cast<int32_t>(anchorShow_ + scaled);
+}
+
+void Transport::performSeek(int32_t target, int32_t clock, int32_t& nextEvent) {
+    nextEvent = replayShowTo(demo_, target);
+    anchorShow_ = target;
+    anchorClock_ = clock;
+    lastShow_ = target;
+    FSOUND_Stream_SetTime(music_, target);
+}
+
+void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
+    const int32_t clock = time;
+    if (!started_) {
+        started_ = true;
+        // The music plays at the show's speed, like a tape.
+        if (speed_ != 1.0) {
+            const int base = FSOUND_GetFrequency(0);
+            if (base > 0) FSOUND_SetFrequency(0, static_cast<int>(std::lround(base * speed_)));
+        }
+    }
+    if (reanchor_) {
+        reanchor_ = false;
+        anchorClock_ = clock;
+    }
+    if (pendingSeek_ >= 0) {
+        const int32_t target = pendingSeek_;
+        pendingSeek_ = -1;
+        performSeek(target, clock, nextEvent);
+        time = target;
+        return;
+    }
+    int32_t show = clockToShow(clock);
+    // Reaching the loop's end while playing: back to its start, music too.
+    if (looping() && !paused_ && show > lastShow_ && lastShow_ <= loopTo_ && show >= loopTo_) {
+        performSeek(loopFrom_, clock, nextEvent);
+        show = loopFrom_;
+    }
+    lastShow_ = show;
+    time = show;
+    if (paused_) std::this_thread::sleep_for(kPausedPassDelay);
+}
+
+int32_t Transport::showTime() const { return pendingSeek_ >= 0 ? pendingSeek_ : lastShow_; }
+
+void Transport::togglePause() {
+    used_ = true;
+    paused_ = !paused_;
+    // Paused on the frame on the screen; played on from it.
+    anchorShow_ = lastShow_;
+    if (pendingSeek_ >= 0) anchorShow_ = pendingSeek_;
+    if (!paused_) reanchor_ = true;
+    FSOUND_SetPaused(0, paused_);
+}
+
+void Transport::seekTo(int32_t ms) {
+    used_ = true;
+    pendingSeek_ = withinShow(ms);
+}
+
+void Transport::seekBy(int32_t deltaMs) { seekTo(withinShow(static_cast<int64_t>(showTime()) + deltaMs)); }
+
+void Transport::markLoopStart() {
+    used_ = true;
+    loopFrom_ = showTime();
+}
+
+void Transport::markLoopEnd() {
+    used_ = true;
+    loopTo_ = showTime();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Moving about in the show, for a person working on it: where the show
+// stands, whether it plays or is paused, how fast, and a range that repeats.
+// The transport turns the frame loop's clock into show time, performs seeks
+// (a replay, see ShowSeek.h) between passes, and keeps the music with the
+// picture. Left alone it changes nothing: show time is the loop's clock.
+#include <cstdint>
+
+struct FSOUND_STREAM;
+class Demo;
+
+// The show ends at this time (the timeline's last event).
+inline constexpr int32_t kShowEndMs = 46000;
+
+struct TransportSettings {
+    int32_t startMs = 0;   // the first frame's show time
+    int32_t loopFrom = 0;  // with loopTo: jump back to loopFrom on reaching loopTo
+    int32_t loopTo = 0;    // 0: no loop
+    double speed = 1.0;    // show milliseconds per clock millisecond, 0.25 to 4
+};
+
+class Transport {
+public:
+    // `music` is the stream playing on channel 0, or null for a silent show.
+    Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREAM* music);
+
+    // The frame loop's hook at the start of each pass, with the loop clock's
+    // time: replaces it by the show time, after performing a seek that is due
+    // (then `nextEvent` becomes the event the loop goes on with).
+    void beforePass(int32_t& time, int32_t& nextEvent);
+
+    // Commands; a seek takes effect at the next pass. Seek targets are kept
+    // within the show (0 to just before its end).
+    void togglePause();
+    void seekBy(int32_t deltaMs);
+    void seekTo(int32_t ms);
+    // Loop ends at the show time now. The loop runs while its start lies
+    // before its end; the start is 0 until set.
+    void markLoopStart();
+    void markLoopEnd();
+
+    // The show time of the last pass (the one on the screen), or the target
+    // of a seek still to come.
+    int32_t showTime() const;
+    bool paused() const { return paused_; }
+    bool looping() const { return loopTo_ > loopFrom_; }
+    int32_t loopFrom() const { return loopFrom_; }
+    int32_t loopTo() const { return loopTo_; }
+    double speed() const { return speed_; }
+    // An option or a command has been used: worth showing where the show is.
+    bool used() const { return used_; }
+
+private:
+    int32_t clockToShow(int32_t clock) const;
+    void performSeek(int32_t target, int32_t clock, int32_t& nextEvent);
+    static int32_t withinShow(int64_t ms);
+
+    Demo& demo_;
+    FSOUND_STREAM* music_;
+    double speed_;
+    int32_t loopFrom_;
+    int32_t loopTo_;
+    bool used_;
+    bool started_ = false;
+    bool paused_ = false;
+    bool reanchor_ = false;     // resumed: the next pass restarts the clock mapping
+    int32_t pendingSeek_ = -1;  // -1: none
+    // Show time = anchorShow_ + (clock - anchorClock_) * speed while playing.
+    int32_t anchorShow_ = 0;
+    int32_t anchorClock_ = 0;
+    int32_t lastShow_ = 0;
+};

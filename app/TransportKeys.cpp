@@ -1,0 +1,29 @@
+#include "app/TransportKeys.h"
+
+#include "app/Transport.h"
+
+bool applyTransportKey(Transport& transport, WPARAM key, bool shift) {
+    const int32_t step = shift ? 5000 : 1000;
+    switch (key) {
+    case VK_SPACE:
+        transport.togglePause();
+        return true;
+    case VK_LEFT:
+        transport.seekBy(-step);
+        return true;
+    case VK_RIGHT:
+        transport.seekBy(step);
+        return true;
+    case VK_HOME:
+        transport.seekTo(0);
+        return true;
+    case VK_OEM_4:  // [
+        transport.markLoopStart();
+        return true;
+    case VK_OEM_6:  // ]
+        transport.markLoopEnd();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,76 @@
+#include "app/TransportOptions.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+#include "tools/cli/Arguments.h"
+
+namespace {
+
+constexpr double kSlowest = 0.25;
+constexpr double kFastest = 4.0;
+
+// Milliseconds: digits only, at most 9 of them.
+bool parseMs(std::string_view text, int32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    int32_t parsed = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        parsed = parsed * 10 + (c - '0');
+    }
+    value = parsed;
+    return true;
+}
+
+// Digits with at most one decimal point ("0.5", "2", ".75"); no signs,
+// exponents, "inf" or "nan".
+bool parseDecimal(const std::string& text, double& value) {
+    if (text.empty() || text.size() > 16 || text == ".") return false;
+    int points = 0;
+    for (char c : text) {
+        if (c == '.') ++points;
+        else if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    if (points > 1) return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool noTransportOptions(const Arguments& arguments) {
+    return !arguments.has("start") && !arguments.has("loop") && !arguments.has("speed");
+}
+
+bool parseTransportOptions(const Arguments& arguments, TransportSettings& settings, std::string& error) {
+    if (arguments.has("start")) {
+        const std::string value = arguments.value("start");
+        if (!parseMs(value, settings.startMs) || settings.startMs >= kShowEndMs) {
+            error = "bad time '" + value + "' for --start (milliseconds from 0 to 45999)";
+            return false;
+        }
+    }
+    if (arguments.has("loop")) {
+        const std::string value = arguments.value("loop");
+        const size_t colon = value.find(':');
+        int32_t from = 0, to = 0;
+        if (colon == std::string::npos || !parseMs(std::string_view(value).substr(0, colon), from) ||
+            !parseMs(std::string_view(value).substr(colon + 1), to) || from >= to || to > kShowEndMs) {
+            error = "bad range '" + value + "' for --loop (FROM:TO in milliseconds, FROM below TO, TO at most 46000)";
+            return false;
+        }
+        settings.loopFrom = from;
+        settings.loopTo = to;
+    }
+    if (arguments.has("speed")) {
+        const std::string value = arguments.value("speed");
+        double speed = 0.0;
+        if (!parseDecimal(value, speed) || speed < kSlowest || speed > kFastest) {
+            error = "bad speed '" + value + "' for --speed (a number from 0.25 to 4)";
+            return false;
+        }
+        settings.speed = speed;
+    }
+    return true;
+}

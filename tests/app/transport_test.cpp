@@ -1,0 +1,248 @@
+// The transport on the real scene: show time from the loop's clock, seeks as
+// replays, pause, speed, the loop, its keys and the status it shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/Demo.h"
+#include "app/FrameLoop.h"
+#include "app/LiveTransport.h"
+#include "app/PumpMessage.h"
+#include "app/StatusTitle.h"
+#include "app/Timeline.h"
+#include "app/Transport.h"
+#include "app/TransportKeys.h"
+#include "compat/SoundControl.h"
+#include "layers/BlobLayer.h"
+#include "layers/LayerStack.h"
+#include "layers/SpriteLayer.h"
+#include "tests/compat/sound_files.h"
+#include "tests/support/GlTest.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+class TransportTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        ASSERT_TRUE(demo.init());
+        resetTimeline(demo);
+    }
+    void TearDown() override { soundShutdown(); }
+
+    // One pass at the loop clock's `clock`: the show time it draws. The
+    // event due is performed as the frame loop would.
+    int32_t pass(Transport& transport, int32_t clock) {
+        int32_t time = clock;
+        transport.beforePass(time, nextEvent);
+        if (nextEvent >= 0 && time >= nextEvent) nextEvent = runTimelineEvent(nextEvent, demo);
+        return time;
+    }
+
+    Demo demo;
+    int32_t nextEvent = 0;
+};
+
+TEST_F(TransportTest, LeftAloneTheShowTimeIsTheLoopsClock) {
+    Transport transport(demo, TransportSettings{}, nullptr);
+    for (int32_t clock : {0, 1, 17, 1000, 9000, 10200, 10201, 45999, 46000})
+        EXPECT_EQ(pass(transport, clock), clock);
+    EXPECT_FALSE(transport.used());
+    // The timeline went its own way: one event per pass, none skipped.
+    EXPECT_EQ(nextEvent, 24000);
+}
+
+TEST_F(TransportTest, StartsAtTheAskedTimeWithTheShowReplayedToIt) {
+    TransportSettings settings;
+    settings.startMs = 24000;
+    Transport transport(demo, settings, nullptr);
+    EXPECT_TRUE(transport.used());
+    EXPECT_EQ(transport.showTime(), 24000);
+    EXPECT_EQ(pass(transport, 0), 24000);
+    // The picture sequence's event falls due on this very pass.
+    EXPECT_EQ(rootStack.slots[7].layer, &pictureSprite);
+    EXPECT_EQ(nextEvent, 26000);
+    ASSERT_NE(blobLayer, nullptr);
+    EXPECT_EQ(pass(transport, 16), 24016);
+    EXPECT_EQ(pass(transport, 2000), 26000);
+    EXPECT_EQ(rootStack.slots[3].layer, nullptr) << "the quads left at 26000";
+}
+
+TEST_F(TransportTest, SpeedScalesTheClockFromWhereTheShowStands) {
+    struct Case {
+        double speed;
+        int32_t start;
+        int32_t clock, show;
+    };
+    const Case cases[] = {{0.5, 0, 1000, 500},   {0.5, 0, 1001, 500},   {2.0, 0, 1000, 2000},
+                          {2.0, 10000, 500, 11000}, {0.25, 20000, 4000, 21000}, {4.0, 0, 250, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " from " << c.start << " at " << c.clock);
+        TransportSettings settings;
+        settings.speed = c.speed;
+        settings.startMs = c.start;
+        Transport transport(demo, settings, nullptr);
+        nextEvent = 0;
+        EXPECT_EQ(pass(transport, 0), c.start);
+        EXPECT_EQ(pass(transport, c.clock), c.show);
+    }
+}
+
+TEST_F(TransportTest, PauseHoldsTheFrameOnTheScreenAndResumesFromIt) {
+    Transport transport(demo, TransportSettings{}, nullptr);
+    pass(transport, 0);
+    EXPECT_EQ(pass(transport, 1000), 1000);
+    transport.togglePause();
+    EXPECT_TRUE(transport.paused());
+    for (int32_t clock : {1010, 1500, 5000}) EXPECT_EQ(pass(transport, clock), 1000);
+    // A seek while paused shows the new place, still paused.
+    transport.seekBy(1000);
+    EXPECT_EQ(pass(transport, 5100), 2000);
+    EXPECT_EQ(pass(transport, 5200), 2000);
+    transport.togglePause();
+    EXPECT_FALSE(transport.paused());
+    EXPECT_EQ(pass(transport, 6000), 2000) << "the first pass after resuming is the paused frame";
+    EXPECT_EQ(pass(transport, 6100), 2100);
+}
+
+TEST_F(TransportTest, SeeksAddUpAndStayWithinTheShow) {
+    Transport transport(demo, TransportSettings{}, nullptr);
+    pass(transport, 0);
+    pass(transport, 30000);
+    nextEvent = 29000;
+    struct Step {
+        WPARAM key;
+        bool shift;
+        int32_t shown;  // at the next pass, which has the clock unchanged
+    };
+    const Step steps[] = {
+        {VK_RIGHT, false, 31000}, {VK_RIGHT, true, 36000},  {VK_LEFT, true, 31000},  {VK_LEFT, false, 30000},
+        {VK_RIGHT, true, 35000},  {VK_RIGHT, true, 40000},  {VK_RIGHT, true, 45000}, {VK_RIGHT, true, 45999},
+        {VK_HOME, false, 0},      {VK_LEFT, false, 0},      {VK_RIGHT, false, 1000},
+    };
+    int32_t clock = 30000;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.key << (step.shift ? " with shift" : "") << " -> " << step.shown);
+        ASSERT_TRUE(applyTransportKey(transport, step.key, step.shift));
+        EXPECT_EQ(transport.showTime(), step.shown) << "before the pass";
+        EXPECT_EQ(pass(transport, clock), step.shown);
+        clock += 1;
+    }
+    // Two presses before a pass add up.
+    applyTransportKey(transport, VK_RIGHT, true);
+    applyTransportKey(transport, VK_RIGHT, true);
+    EXPECT_EQ(pass(transport, clock), 11000);
+    EXPECT_FALSE(applyTransportKey(transport, VK_ESCAPE, false)) << "Escape is the window's";
+    EXPECT_FALSE(applyTransportKey(transport, 'A', false));
+}
+
+TEST_F(TransportTest, TheLoopJumpsBackOnReachingItsEndMusicIncluded) {
+    const std::string dir = makeTempDir("transport_loop");
+    const std::string mp3 = soundtest::makeTone(dir, "tone", 44100, 2, 8.0, 440.0, 0.5);
+    ASSERT_TRUE(FSOUND_Init(44100, 1, 0));  // the launcher's dummy device
+    FSOUND_STREAM* music = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(FSOUND_Stream_Play(0, music), 0);
+
+    TransportSettings settings;
+    settings.startMs = 2000;
+    settings.loopFrom = 2000;
+    settings.loopTo = 3000;
+    Transport transport(demo, settings, music);
+    EXPECT_EQ(pass(transport, 0), 2000);
+    EXPECT_NEAR(FSOUND_Stream_GetTime(music), 2000, 100);
+    std::vector<int32_t> shown;
+    for (int32_t clock = 400; clock <= 2400; clock += 400) shown.push_back(pass(transport, clock));
+    // 2400, 2800, then 3200 reaches the end: 2000, and on from there, twice.
+    EXPECT_EQ(shown, (std::vector<int32_t>{2400, 2800, 2000, 2400, 2800, 2000}));
+    EXPECT_NEAR(FSOUND_Stream_GetTime(music), 2000, 300) << "the music went back with the picture";
+    // A seek past the end is no reaching of it: the show plays on from there.
+    transport.seekTo(5000);
+    EXPECT_EQ(pass(transport, 2800), 5000);
+    EXPECT_EQ(pass(transport, 3200), 5400);
+    EXPECT_NEAR(FSOUND_Stream_GetTime(music), 5000, 300);
+
+    // New ends from the keys, at the time shown.
+    applyTransportKey(transport, VK_OEM_4, false);
+    EXPECT_EQ(transport.loopFrom(), 5400);
+    EXPECT_FALSE(transport.looping()) << "the start lies past the end";
+    pass(transport, 3700);
+    applyTransportKey(transport, VK_OEM_6, false);
+    EXPECT_EQ(transport.loopTo(), 5900);
+    EXPECT_TRUE(transport.looping());
+    EXPECT_EQ(pass(transport, 3800), 5400) << "the end was just reached";
+}
+
+TEST_F(TransportTest, PauseAndSpeedReachTheMusic) {
+    const std::string dir = makeTempDir("transport_music");
+    const std::string mp3 = soundtest::makeTone(dir, "tone", 44100, 2, 4.0, 440.0, 0.5);
+    ASSERT_TRUE(FSOUND_Init(44100, 1, 0));
+    FSOUND_STREAM* music = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(FSOUND_Stream_Play(0, music), 0);
+    TransportSettings settings;
+    settings.speed = 0.5;
+    Transport transport(demo, settings, music);
+    pass(transport, 0);
+    EXPECT_EQ(FSOUND_GetFrequency(0), 22050) << "the music plays at the show's speed";
+    applyTransportKey(transport, VK_SPACE, false);
+    EXPECT_TRUE(FSOUND_GetPaused(0));
+    applyTransportKey(transport, VK_SPACE, false);
+    EXPECT_FALSE(FSOUND_GetPaused(0));
+}
+
+TEST_F(TransportTest, TheStatusNamesTimeRateAndState) {
+    TransportSettings settings;
+    settings.startMs = 24317;
+    Transport transport(demo, settings, nullptr);
+    pass(transport, 0);
+    EXPECT_EQ(statusTitle(transport, 58.4), "velta  24.32 s  58 fps");
+    transport.togglePause();
+    EXPECT_EQ(statusTitle(transport, 0.0), "velta  24.32 s  0 fps  paused");
+    TransportSettings looped;
+    looped.loopFrom = 24000;
+    looped.loopTo = 30000;
+    looped.speed = 0.5;
+    Transport other(demo, looped, nullptr);
+    EXPECT_EQ(statusTitle(other, 60.0), "velta  0.00 s  60 fps  loop 24.00-30.00 s  speed 0.5");
+}
+
+TEST_F(TransportTest, TheLiveLoopTakesKeysFromTheQueueAndTheShowTimeFromTheTransport) {
+    Transport transport(demo, TransportSettings{}, nullptr);
+    LiveTransport live(transport, nullptr);  // no window: the title goes nowhere
+    uint32_t ticks = 0;
+    FrameClock clock([&ticks] { return ticks; });
+    std::vector<int32_t> presented;
+    FrameLoopHooks hooks;
+    hooks.pumpMessage = [&ticks] {
+        ticks += 100;
+        return ticks <= 1500 && pumpMessage();
+    };
+    // Key messages as the window system sends them, one taken per pass.
+    hooks.present = [&presented](int32_t time) {
+        const bool first = std::find(presented.begin(), presented.end(), time) == presented.end();
+        presented.push_back(time);
+        if (time == 300) {
+            PostMessageA(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+            PostMessageA(nullptr, WM_KEYDOWN, VK_RIGHT, 0);
+            PostMessageA(nullptr, WM_KEYUP, VK_RIGHT, 0);
+            PostMessageA(nullptr, WM_KEYUP, VK_SHIFT, 0);
+            PostMessageA(nullptr, WM_KEYDOWN, VK_RIGHT, 0);
+        }
+        if (time == 6800 && first) PostMessageA(nullptr, WM_KEYDOWN, VK_SPACE, 0);
+    };
+    live.attach(hooks);
+    runFrameLoop(demo, clock, hooks);
+    // Shift+Right is read after the frame at 400: 5 s on, then 1 s more
+    // (Shift is up by then); Space after the frame at 6800 holds it.
+    const std::vector<int32_t> expected = {100, 200, 300, 400, 5400, 5500, 5600, 6600, 6700,
+                                           6800, 6800, 6800, 6800, 6800, 6800};
+    EXPECT_EQ(presented, expected);
+    EXPECT_TRUE(transport.paused());
+    EXPECT_EQ(rootStack.slots[6].layer, blobLayer) << "the seek replayed the show to the blob";
+}
+
+}  // namespace
