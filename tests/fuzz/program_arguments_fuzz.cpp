@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string help = helpText(program);
         for (std::span<const Option> table : {program.options, standardOptions()})
             for (const Option& row : table) FUZZ_EXPECT(help.find(std::string("--") + row.name) != std::string::npos);
-        FUZZ_EXPECT(usageLine(program).rfind(std::string("usage: ") + program.name, 0) == 0);
+        FUZZ_EXPECT(usageLine(program).rfind(std::string("Usage: ") + program.name, 0) == 0);
     }
     return 0;
 }
