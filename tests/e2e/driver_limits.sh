@@ -12,7 +12,7 @@ case "$case_name" in
   no-fbo)
     export MESA_GL_VERSION_OVERRIDE=2.1 MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object
     start_velta --fullscreen
-    id=$(wait_window '^velta$')
+    id=$(wait_window '^velta$') || exit 1  # the failure line is already out
     sleep 0.5
     kill -0 "$velta_pid" 2>/dev/null || fail "velta ended early: $(cat "$work/err")"
     xdotool windowfocus --sync "$id"

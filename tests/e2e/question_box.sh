@@ -8,10 +8,10 @@ answer=$2   # Return or Escape
 . "$(dirname "$0")/lib.sh"
 start_x
 start_velta
-box=$(wait_message_box)
+box=$(wait_message_box) || exit 1  # the failure line is already out
 xdotool windowfocus --sync "$box"
 xdotool key "$answer"
-id=$(wait_window '^velta$')
+id=$(wait_window '^velta$') || exit 1  # the failure line is already out
 case "$answer" in
   Return) want="0 0 1280 1024" ;;
   Escape) want="0 0 640 480" ;;

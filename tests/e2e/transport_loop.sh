@@ -17,7 +17,7 @@ sox -n -r 44100 -c 2 "$work/sweep.wav" synth 50 sine 200:2500 vol 0.5 2>"$work/s
 lame --quiet -b 192 "$work/sweep.wav" "$work/tundrawaves.mp3" || fail "lame could not encode the sweep"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw"
 start_velta --windowed --start 29000 --loop 29000:31000
-id=$(wait_window '^velta')
+id=$(wait_window '^velta') || exit 1  # the failure line is already out
 
 # The show time in the title, sampled for about 7 s once the status shows.
 times=()

@@ -14,7 +14,7 @@ ESCAPE_MS=2000
 start_x
 
 start_velta --windowed
-id=$(wait_window '^velta$')
+id=$(wait_window '^velta$') || exit 1  # the failure line is already out
 sleep 1
 xdotool windowfocus --sync "$id"
 

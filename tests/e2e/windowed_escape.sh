@@ -8,7 +8,7 @@ VELTA=$1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_x
 start_velta --windowed
-id=$(wait_window '^velta$')
+id=$(wait_window '^velta$') || exit 1  # the failure line is already out
 [ "$(geometry "$id")" = "0 0 640 480" ] || fail "window geometry is $(geometry "$id")"
 sleep 0.5  # let the show run a few frames
 xdotool windowfocus --sync "$id"
