@@ -20,39 +20,39 @@ namespace fs = std::filesystem;
 
 struct ReadCase {
     const char* what;
-    PngSpec spec;
+    PngRecipe recipe;
 };
 
 // Four by two pixels, the samples given channel by channel.
-PngSpec picture(int colourType, int bitDepth, std::vector<uint16_t> samples) {
-    PngSpec spec;
-    spec.colourType = colourType;
-    spec.bitDepth = bitDepth;
-    spec.width = 4;
-    spec.height = 2;
-    spec.samples = std::move(samples);
-    return spec;
+PngRecipe picture(int colourType, int bitDepth, std::vector<uint16_t> samples) {
+    PngRecipe recipe;
+    recipe.colourType = colourType;
+    recipe.bitDepth = bitDepth;
+    recipe.width = 4;
+    recipe.height = 2;
+    recipe.samples = std::move(samples);
+    return recipe;
 }
 
-PngSpec withPalette(PngSpec spec) {
-    spec.palette = {{255, 0, 0}, {0, 128, 0}, {1, 2, 250}, {40, 50, 60}};
-    spec.palette.resize(std::min<size_t>(spec.palette.size(), size_t{1} << spec.bitDepth));
-    spec.paletteAlpha = {0, 128};  // entries past these are opaque
-    return spec;
+PngRecipe withPalette(PngRecipe recipe) {
+    recipe.palette = {{255, 0, 0}, {0, 128, 0}, {1, 2, 250}, {40, 50, 60}};
+    recipe.palette.resize(std::min<size_t>(recipe.palette.size(), size_t{1} << recipe.bitDepth));
+    recipe.paletteAlpha = {0, 128};  // entries past these are opaque
+    return recipe;
 }
 
-PngSpec withTransparent(PngSpec spec, uint16_t grey, uint16_t red = 0, uint16_t green = 0, uint16_t blue = 0) {
-    spec.transparentColour = true;
-    spec.transparent.gray = grey;
-    spec.transparent.red = red;
-    spec.transparent.green = green;
-    spec.transparent.blue = blue;
-    return spec;
+PngRecipe withTransparent(PngRecipe recipe, uint16_t grey, uint16_t red = 0, uint16_t green = 0, uint16_t blue = 0) {
+    recipe.transparentColour = true;
+    recipe.transparent.gray = grey;
+    recipe.transparent.red = red;
+    recipe.transparent.green = green;
+    recipe.transparent.blue = blue;
+    return recipe;
 }
 
-PngSpec withGamma(PngSpec spec, double gamma) {
-    spec.gamma = gamma;
-    return spec;
+PngRecipe withGamma(PngRecipe recipe, double gamma) {
+    recipe.gamma = gamma;
+    return recipe;
 }
 
 // What an 8-bit sRGB reading must give, worked out from the samples: n-bit
@@ -60,27 +60,27 @@ PngSpec withGamma(PngSpec spec, double gamma) {
 // an sRGB (2.2) display as (v / max)^(1 / (2.2 g)). Returns the tolerance:
 // libpng's gamma tables are exact to one step, except right at black, where
 // the curve is steepest (the cases keep away from it).
-int expectedRgba(const PngSpec& spec, std::vector<uint8_t>& rgba) {
-    const int perPixel = pngwriting::channels(spec.colourType);
-    const double max = spec.colourType == PNG_COLOR_TYPE_PALETTE ? 0 : std::pow(2.0, spec.bitDepth) - 1;
-    const bool gamma = spec.gamma != 0.0 && std::fabs(spec.gamma * 2.2 - 1.0) > 0.01;
+int expectedRgba(const PngRecipe& recipe, std::vector<uint8_t>& rgba) {
+    const int perPixel = pngwriting::channels(recipe.colourType);
+    const double max = recipe.colourType == PNG_COLOR_TYPE_PALETTE ? 0 : std::pow(2.0, recipe.bitDepth) - 1;
+    const bool gamma = recipe.gamma != 0.0 && std::fabs(recipe.gamma * 2.2 - 1.0) > 0.01;
     auto colour = [&](uint16_t v) {
         const double unit = v / max;
-        return static_cast<uint8_t>(std::lround(255.0 * (gamma ? std::pow(unit, 1.0 / (2.2 * spec.gamma)) : unit)));
+        return static_cast<uint8_t>(std::lround(255.0 * (gamma ? std::pow(unit, 1.0 / (2.2 * recipe.gamma)) : unit)));
     };
     auto alpha = [&](uint16_t v) { return static_cast<uint8_t>(std::lround(255.0 * v / max)); };
     rgba.clear();
-    for (int p = 0; p < spec.width * spec.height; ++p) {
-        const uint16_t* s = &spec.samples[static_cast<size_t>(p * perPixel)];
-        switch (spec.colourType) {
+    for (int p = 0; p < recipe.width * recipe.height; ++p) {
+        const uint16_t* s = &recipe.samples[static_cast<size_t>(p * perPixel)];
+        switch (recipe.colourType) {
             case PNG_COLOR_TYPE_PALETTE: {
-                const png_color c = spec.palette[s[0]];
-                const uint8_t a = s[0] < spec.paletteAlpha.size() ? spec.paletteAlpha[s[0]] : 255;
+                const png_color c = recipe.palette[s[0]];
+                const uint8_t a = s[0] < recipe.paletteAlpha.size() ? recipe.paletteAlpha[s[0]] : 255;
                 rgba.insert(rgba.end(), {c.red, c.green, c.blue, a});
                 break;
             }
             case PNG_COLOR_TYPE_GRAY: {
-                const uint8_t a = spec.transparentColour && s[0] == spec.transparent.gray ? 0 : 255;
+                const uint8_t a = recipe.transparentColour && s[0] == recipe.transparent.gray ? 0 : 255;
                 rgba.insert(rgba.end(), {colour(s[0]), colour(s[0]), colour(s[0]), a});
                 break;
             }
@@ -88,8 +88,8 @@ int expectedRgba(const PngSpec& spec, std::vector<uint8_t>& rgba) {
                 rgba.insert(rgba.end(), {colour(s[0]), colour(s[0]), colour(s[0]), alpha(s[1])});
                 break;
             case PNG_COLOR_TYPE_RGB: {
-                const bool clear = spec.transparentColour && s[0] == spec.transparent.red &&
-                                   s[1] == spec.transparent.green && s[2] == spec.transparent.blue;
+                const bool clear = recipe.transparentColour && s[0] == recipe.transparent.red &&
+                                   s[1] == recipe.transparent.green && s[2] == recipe.transparent.blue;
                 rgba.insert(rgba.end(), {colour(s[0]), colour(s[1]), colour(s[2]), static_cast<uint8_t>(clear ? 0 : 255)});
                 break;
             }
@@ -161,17 +161,17 @@ TEST_F(PngRead, EveryColourTypeAndBitDepthBecomes8BitSrgbRgba) {
     int n = 0;
     for (bool interlaced : {false, true}) {
         for (ReadCase c : readCases()) {
-            c.spec.interlaced = interlaced;
+            c.recipe.interlaced = interlaced;
             SCOPED_TRACE(std::string(c.what) + (interlaced ? ", interlaced" : ""));
             const std::string file = path("case" + std::to_string(n++) + ".png");
-            ASSERT_TRUE(writeSpecPng(file, c.spec));
+            ASSERT_TRUE(writeRecipePng(file, c.recipe));
             std::vector<uint8_t> want;
-            const int tolerance = expectedRgba(c.spec, want);
+            const int tolerance = expectedRgba(c.recipe, want);
             RgbaPicture got;
             std::string error;
             ASSERT_TRUE(readPng(file, got, &error)) << error;
-            ASSERT_EQ(got.width, c.spec.width);
-            ASSERT_EQ(got.height, c.spec.height);
+            ASSERT_EQ(got.width, c.recipe.width);
+            ASSERT_EQ(got.height, c.recipe.height);
             ASSERT_EQ(got.rgba.size(), want.size());
             for (size_t i = 0; i < want.size(); ++i)
                 EXPECT_NEAR(got.rgba[i], want[i], tolerance) << "pixel " << i / 4 << " channel " << i % 4;
@@ -182,10 +182,10 @@ TEST_F(PngRead, EveryColourTypeAndBitDepthBecomes8BitSrgbRgba) {
 TEST_F(PngRead, SixteenBitMidGreyReadsAsItsEightBitTwin) {
     // 0x8080 is 128 scaled to 16 bits; a 16-bit file without gAMA is no
     // more linear than an 8-bit one.
-    PngSpec wide = picture(PNG_COLOR_TYPE_GRAY, 16, std::vector<uint16_t>(8, 0x8080));
-    PngSpec narrow = picture(PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(8, 128));
-    ASSERT_TRUE(writeSpecPng(path("wide.png"), wide));
-    ASSERT_TRUE(writeSpecPng(path("narrow.png"), narrow));
+    PngRecipe wide = picture(PNG_COLOR_TYPE_GRAY, 16, std::vector<uint16_t>(8, 0x8080));
+    PngRecipe narrow = picture(PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(8, 128));
+    ASSERT_TRUE(writeRecipePng(path("wide.png"), wide));
+    ASSERT_TRUE(writeRecipePng(path("narrow.png"), narrow));
     RgbaPicture a, b;
     ASSERT_TRUE(readPng(path("wide.png"), a, nullptr));
     ASSERT_TRUE(readPng(path("narrow.png"), b, nullptr));
@@ -235,9 +235,9 @@ TEST_F(PngRead, DeclaredSizeIsCheckedAgainstTheMemoryLimitBeforeAllocating) {
     EXPECT_TRUE(got.rgba.empty());
 
     // A real 16 x 16 picture takes 1024 bytes.
-    PngSpec small = picture(PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(256, 7));
+    PngRecipe small = picture(PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(256, 7));
     small.width = small.height = 16;
-    ASSERT_TRUE(writeSpecPng(path("small.png"), small));
+    ASSERT_TRUE(writeRecipePng(path("small.png"), small));
     EXPECT_FALSE(readPng(path("small.png"), got, &error, 1023));
     EXPECT_EQ(error, "a 16 x 16 picture needs 1024 bytes, over the memory limit of 1023 bytes");
     EXPECT_TRUE(readPng(path("small.png"), got, &error, 1024)) << error;
@@ -245,8 +245,8 @@ TEST_F(PngRead, DeclaredSizeIsCheckedAgainstTheMemoryLimitBeforeAllocating) {
 }
 
 TEST_F(PngRead, UnreadableFilesFailWithTheReason) {
-    PngSpec spec = picture(PNG_COLOR_TYPE_RGB, 8, std::vector<uint16_t>(24, 99));
-    ASSERT_TRUE(writeSpecPng(path("whole.png"), spec));
+    PngRecipe recipe = picture(PNG_COLOR_TYPE_RGB, 8, std::vector<uint16_t>(24, 99));
+    ASSERT_TRUE(writeRecipePng(path("whole.png"), recipe));
     const auto size = fs::file_size(path("whole.png"));
     fs::copy_file(path("whole.png"), path("cut.png"));
     fs::resize_file(path("cut.png"), size - 20);

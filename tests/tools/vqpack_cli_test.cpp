@@ -196,11 +196,11 @@ TEST_F(VqpackTool, OutputsGoThroughLinksToStandardOutputAndIntoDevices) {
 TEST_F(VqpackTool, SixteenBitPicturesPackLikeTheirEightBitTwins) {
     for (int depth : {8, 16}) {
         SCOPED_TRACE(depth);
-        PngSpec grey;
+        PngRecipe grey;
         grey.bitDepth = depth;
         grey.width = grey.height = 4;
         grey.samples.assign(16, depth == 16 ? 0x8080 : 0x80);
-        ASSERT_TRUE(writeSpecPng((dir_ / "grey.png").string(), grey));
+        ASSERT_TRUE(writeRecipePng((dir_ / "grey.png").string(), grey));
         const ToolRun pack = runTool(dir_, {(dir_ / "grey.png").string(), "-o", (dir_ / "grey.vq").string()});
         ASSERT_EQ(pack.exitCode, 0) << pack.err;
         const ToolRun decode = runTool(dir_, {"--decode", (dir_ / "grey.vq").string(), "-o", (dir_ / "back.png").string()});
