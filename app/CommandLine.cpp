@@ -46,22 +46,6 @@ const ProgramInfo kVeltaProgram = {
     kOptions,
 };
 
-namespace {
-
-// Milliseconds: digits only, at most 9 of them.
-bool parseMs(std::string_view text, int32_t& value) {
-    if (text.empty() || text.size() > 9) return false;
-    int32_t parsed = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        parsed = parsed * 10 + (c - '0');
-    }
-    value = parsed;
-    return true;
-}
-
-}  // namespace
-
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
     auto fail = [&result](std::string error) {

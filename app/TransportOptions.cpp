@@ -11,17 +11,6 @@ namespace {
 constexpr double kSlowest = 0.25;
 constexpr double kFastest = 4.0;
 
-// Milliseconds: digits only, at most 9 of them.
-bool parseMs(std::string_view text, int32_t& value) {
-    if (text.empty() || text.size() > 9) return false;
-    int32_t parsed = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        parsed = parsed * 10 + (c - '0');
-    }
-    value = parsed;
-    return true;
-}
 
 // Digits with at most one decimal point ("0.5", "2", ".75"); no signs,
 // exponents, "inf" or "nan".
@@ -38,6 +27,18 @@ bool parseDecimal(const std::string& text, double& value) {
 }
 
 }  // namespace
+
+// Milliseconds: digits only, at most 9 of them.
+bool parseMs(std::string_view text, int32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    int32_t parsed = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        parsed = parsed * 10 + (c - '0');
+    }
+    value = parsed;
+    return true;
+}
 
 bool noTransportOptions(const Arguments& arguments) {
     return !arguments.has("start") && !arguments.has("loop") && !arguments.has("speed");
