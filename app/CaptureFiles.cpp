@@ -7,18 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string temporaryName(const std::string& directory, const std::string& tag) {
     return directory + "/.velta-" + std::to_string(static_cast<long>(getpid())) + "-" + tag;
 }

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-// The directory part of a path ("." when it has none).
-std::string directoryOf(const std::string& path);
-// The last component of a path.
-std::string baseNameOf(const std::string& path);
+#include "tools/cli/OutputFile.h"  // directoryOf, baseNameOf
+
 // A hidden name in `directory` for this process: ".velta-<pid>-<tag>". The
 // tag keeps the target's extension where a tool chooses the format by it.
 std::string temporaryName(const std::string& directory, const std::string& tag);

@@ -14,17 +14,6 @@ namespace {
 // Symbolic links followed in a row before giving up, as the kernel does.
 constexpr int kMaxLinks = 40;
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 struct Target {
     std::string path;
@@ -65,6 +54,18 @@ bool resolveTarget(const std::string& path, Target& target) {
 unsigned temporaryCounter = 0;
 
 }  // namespace
+
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 OutputFile::~OutputFile() { discard(); }
 

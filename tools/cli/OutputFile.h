@@ -14,6 +14,11 @@
 #include <string>
 #include <string_view>
 
+// The directory part of a path ("." when it has none).
+std::string directoryOf(const std::string& path);
+// The last component of a path.
+std::string baseNameOf(const std::string& path);
+
 class OutputFile {
 public:
     OutputFile() = default;
