@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/CaptureFiles.h"
-#include "app/CaptureSoundtrack.h"
-#include "app/FramePath.h"
-#include "app/PngSequenceWriter.h"
-#include "app/VideoEncoder.h"
+#include "capture/CaptureFiles.h"
+#include "capture/CaptureSoundtrack.h"
+#include "capture/FramePath.h"
+#include "capture/PngSequenceWriter.h"
+#include "capture/VideoEncoder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 

@@ -6,7 +6,7 @@
 // fromMs <= t < toMs are written, numbered by k.
 #include <string>
 
-#include "app/CaptureSettings.h"
+#include "capture/CaptureSettings.h"
 #include "tools/cli/ExitCode.h"
 
 // Exit codes besides 0, from the programs' shared table.

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "app/FramePath.h"
+#include "capture/FramePath.h"
 #include "app/TransportOptions.h"
 #include "tools/cli/Arguments.h"
 #include "tools/cli/OutputFile.h"

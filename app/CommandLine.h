@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/CaptureSettings.h"
+#include "capture/CaptureSettings.h"
 #include "tools/cli/Option.h"
 
 struct CommandLine {

@@ -5,7 +5,7 @@
 // drawing.
 #include <cstdint>
 
-#include "app/FrameRate.h"
+#include "capture/FrameRate.h"
 
 class Demo;
 

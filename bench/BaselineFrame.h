@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CapturePng.h"
+#include "capture/CapturePng.h"
 #include "compat/Offscreen.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"

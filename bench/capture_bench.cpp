@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ChildProcess.h"
+#include "capture/ChildProcess.h"
 
 namespace {
 

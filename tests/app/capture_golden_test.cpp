@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/ChildProcess.h"
+#include "capture/ChildProcess.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TestPaths.h"
 #include "tools/pngio/PngFile.h"

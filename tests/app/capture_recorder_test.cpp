@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/FrameRate.h"
+#include "capture/FrameRate.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 

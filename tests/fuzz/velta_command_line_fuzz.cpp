@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/FramePath.h"
-#include "app/FrameRate.h"
+#include "capture/FramePath.h"
+#include "capture/FrameRate.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

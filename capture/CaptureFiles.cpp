@@ -1,4 +1,4 @@
-#include "app/CaptureFiles.h"
+#include "capture/CaptureFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FrameRate.h"
+#include "capture/FrameRate.h"
 
 enum class SoundtrackResult {
     Written,

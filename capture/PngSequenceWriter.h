@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/CaptureSink.h"
-#include "app/FramePath.h"
+#include "capture/CaptureSink.h"
+#include "capture/FramePath.h"
 
 class PngSequenceWriter : public CaptureSink {
 public:

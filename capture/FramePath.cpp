@@ -1,4 +1,4 @@
-#include "app/FramePath.h"
+#include "capture/FramePath.h"
 
 #include <cctype>
 

@@ -6,9 +6,9 @@
 // appears under its name only when complete.
 #include <functional>
 
-#include "app/CaptureSink.h"
-#include "app/ChildProcess.h"
-#include "app/FrameRate.h"
+#include "capture/CaptureSink.h"
+#include "capture/ChildProcess.h"
+#include "capture/FrameRate.h"
 
 class VideoEncoder : public CaptureSink {
 public:

@@ -1,4 +1,4 @@
-#include "app/FrameRate.h"
+#include "capture/FrameRate.h"
 
 #include <cctype>
 

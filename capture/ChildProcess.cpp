@@ -1,4 +1,4 @@
-#include "app/ChildProcess.h"
+#include "capture/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

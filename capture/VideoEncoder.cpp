@@ -1,11 +1,11 @@
-#include "app/VideoEncoder.h"
+#include "capture/VideoEncoder.h"
 
 #include <fstream>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
 
-#include "app/CaptureFiles.h"
+#include "capture/CaptureFiles.h"
 #include "tools/cli/OutputFile.h"
 
 namespace {

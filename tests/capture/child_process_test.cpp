@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ChildProcess.h"
+#include "capture/ChildProcess.h"
 #include "tests/support/TestPaths.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/FrameRate.h"
+#include "capture/FrameRate.h"
 
 struct CaptureSettings {
     std::string path;   // a video file, or PNG files with a %d / %0Nd frame number

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CaptureSoundtrack.h"
+#include "capture/CaptureSoundtrack.h"
 #include "tests/compat/sound_files.h"
 #include "tests/support/TestPaths.h"
 

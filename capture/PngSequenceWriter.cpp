@@ -1,8 +1,8 @@
-#include "app/PngSequenceWriter.h"
+#include "capture/PngSequenceWriter.h"
 
 #include <cstdio>
 
-#include "app/CapturePng.h"
+#include "capture/CapturePng.h"
 
 namespace {
 // Enough to keep the worker busy while the renderer draws the next frames,

@@ -1,4 +1,4 @@
-#include "app/CapturePng.h"
+#include "capture/CapturePng.h"
 
 #include <png.h>
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/FramePath.h"
-#include "app/FrameRate.h"
+#include "capture/FramePath.h"
+#include "capture/FrameRate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/CaptureSoundtrack.h"
+#include "capture/CaptureSoundtrack.h"
 
 #include <cerrno>
 #include <cmath>
