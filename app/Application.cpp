@@ -38,15 +38,17 @@ void syncToDisplay(bool vsync) {
 int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure) {
     const ScreenChoice screen = options.screen;
     if (recorder) compatRenderOffscreen();  // before the first window exists
+    // Asked before any other thread exists: the box is shown from a forked
+    // child, which would inherit whatever lock a running worker held.
+    const bool fullScreen = !recorder && (screen == ScreenChoice::FullScreen ||
+                                          (screen == ScreenChoice::Ask && askFullScreen()));
     // The scene's pictures need no GL: they are made on a worker while the
-    // question is asked and the window and context are made.
+    // window and context are made.
     SceneBuilder sceneBuilder;
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
     GLWindow window(windowClass);
 
-    bool fullScreen = !recorder && (screen == ScreenChoice::FullScreen ||
-                                     (screen == ScreenChoice::Ask && askFullScreen()));
     if (!window.create(640, 480, fullScreen, "velta", 24, 8, 24, 8)) {
         failure = std::string("cannot open the OpenGL window: ") + compatLastError() +
                   (recorder ? "" : " (velta needs a display; --capture does not)");
