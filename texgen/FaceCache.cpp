@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 
 #include <cstring>
 
@@ -24,8 +25,8 @@ uint32_t toUnicode(uint8_t character) {
 }  // namespace
 
 FaceCache::~FaceCache() {
-    for (auto& item : faces_)
-        if (item.second.face) FT_Done_Face(item.second.face);
+    for (auto& item : files_)
+        if (item.second) FT_Done_Face(item.second);  // and its sizes
     if (library_) FT_Done_FreeType(library_);
 }
 
@@ -35,43 +36,52 @@ const FaceCache::Entry& FaceCache::entry(const char* faceName, int32_t pixelHeig
     if (found != faces_.end()) return found->second;
     // A face that cannot be opened is remembered too, so it is looked up once.
     Entry opened;
-    opened.face = open(faceName, pixelHeight, bold, opened.file);
-    if (opened.face) ++opened_;
+    if (open(faceName, pixelHeight, bold, opened)) ++opened_;
     return faces_.emplace(key, std::move(opened)).first->second;
 }
 
-FT_Face FaceCache::open(const char* faceName, int32_t pixelHeight, bool bold, std::string& path) {
+bool FaceCache::open(const char* faceName, int32_t pixelHeight, bool bold, Entry& opened) {
     if (!library_ && !libraryFailed_) {
         libraryFailed_ = FT_Init_FreeType(&library_) != 0;
         if (libraryFailed_) library_ = nullptr;
     }
-    if (!library_) return nullptr;
+    if (!library_) return false;
     FontFile file;
-    if (lookup_ == Lookup::KnownFilesFirst && knownFontFile(faceName, bold, file)) {
-        if (FT_Face face = openFile(file, pixelHeight, bold)) {
-            path = file.path;
-            return face;
-        }
-    }
-    if (!fontconfigFontFile(faceName, pixelHeight, bold, file)) return nullptr;
-    FT_Face face = openFile(file, pixelHeight, bold);
-    if (face) path = file.path;
+    if (lookup_ == Lookup::KnownFilesFirst && knownFontFile(faceName, bold, file) &&
+        openFile(file, pixelHeight, bold, opened))
+        return true;
+    return fontconfigFontFile(faceName, pixelHeight, bold, file) && openFile(file, pixelHeight, bold, opened);
+}
+
+FT_Face FaceCache::face(const FontFile& file) {
+    const auto key = std::make_pair(file.path, file.index);
+    auto found = files_.find(key);
+    if (found != files_.end()) return found->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) face = nullptr;
+    files_.emplace(key, face);
     return face;
 }
 
 // A known file must hold the family and weight it stands for; a file that
 // was replaced by something else sends the lookup on to fontconfig.
-FT_Face FaceCache::openFile(const FontFile& file, int32_t pixelHeight, bool bold) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) return nullptr;
+bool FaceCache::openFile(const FontFile& file, int32_t pixelHeight, bool bold, Entry& opened) {
+    FT_Face face = this->face(file);
+    if (!face) return false;
     const bool expected = !file.family || (face->family_name && std::strcmp(face->family_name, file.family) == 0 &&
                                            ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0) == bold &&
                                            (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0);
-    if (!expected || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
-        FT_Done_Face(face);
-        return nullptr;
+    if (!expected) return false;
+    FT_Size size = nullptr;
+    if (FT_New_Size(face, &size) != 0) return false;
+    if (FT_Activate_Size(size) != 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+        FT_Done_Size(size);
+        return false;
     }
-    return face;
+    opened.face = face;
+    opened.size = size;
+    opened.file = file.path;
+    return true;
 }
 
 std::string FaceCache::fileOf(const char* faceName, int32_t size, int32_t weight) {
@@ -80,8 +90,9 @@ std::string FaceCache::fileOf(const char* faceName, int32_t size, int32_t weight
 
 bool FaceCache::load(const char* faceName, uint8_t character, int32_t size, int32_t weight, GlyphBitmap& glyph) {
     const int32_t pixelHeight = size > 0 ? size : defaultPixelHeight;
-    FT_Face face = entry(faceName, pixelHeight, weight >= 600).face;
-    if (!face) return false;
+    const Entry& found = entry(faceName, pixelHeight, weight >= 600);
+    FT_Face face = found.face;
+    if (!face || FT_Activate_Size(found.size) != 0) return false;
     const FT_UInt index = FT_Get_Char_Index(face, toUnicode(character));
     if (index == 0) return false;
     // Outlines only: an embedded one-bit bitmap would have no grey levels.

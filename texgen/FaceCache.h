@@ -1,6 +1,9 @@
 #pragma once
 // Open FreeType faces per face name, pixel height and weight class, and the
 // glyphs drawn from them. Used from one thread at a time, as the generator is.
+// A font file is opened once whatever the sizes drawn from it: each pixel
+// height is a size object of the one face, so the file's tables are read and
+// its font program run once, not once per size.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,6 +15,7 @@
 
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
+struct FT_SizeRec_;
 
 class FaceCache {
 public:
@@ -37,18 +41,21 @@ private:
     // (face name or "" for the Swiss family, has a name, pixel size, bold)
     using Key = std::tuple<std::string, bool, int32_t, bool>;
     struct Entry {
-        FT_FaceRec_* face = nullptr;
+        FT_FaceRec_* face = nullptr;  // owned by files_
+        FT_SizeRec_* size = nullptr;  // owned by the face
         std::string file;
     };
 
     const Entry& entry(const char* faceName, int32_t pixelHeight, bool bold);
-    FT_FaceRec_* open(const char* faceName, int32_t pixelHeight, bool bold, std::string& file);
-    FT_FaceRec_* openFile(const FontFile& file, int32_t pixelHeight, bool bold);
+    bool open(const char* faceName, int32_t pixelHeight, bool bold, Entry& opened);
+    bool openFile(const FontFile& file, int32_t pixelHeight, bool bold, Entry& opened);
+    FT_FaceRec_* face(const FontFile& file);
 
     Lookup lookup_;
     FT_LibraryRec_* library_ = nullptr;
     bool libraryFailed_ = false;
     std::map<Key, Entry> faces_;
+    std::map<std::pair<std::string, int32_t>, FT_FaceRec_*> files_;  // (path, index); null: unreadable
     int32_t opened_ = 0;
     std::vector<uint8_t> coverage_;
 };
