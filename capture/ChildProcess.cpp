@@ -177,10 +177,12 @@ void ChildProcess::kill() {
 }
 
 void ChildProcess::abort() {
+    // Killed before its pipe is closed: a write blocked on it in another
+    // thread fails with EPIPE rather than racing the close.
+    kill();
     closeStdin();
     const int pid = pid_;
     if (pid > 0) {
-        ::kill(pid, SIGKILL);
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
