@@ -9,8 +9,8 @@
 #          mux          ffmpeg muxing the soundtrack in, after the last frame
 #          fifo-open    the music a FIFO named tundrawaves.mp3 with no writer
 #          fifo-stalled --music a FIFO whose writer stalls halfway
-# The deadline allows for a busy machine and the sanitizer build; the time
-# taken is printed.
+# The deadlines allow for a busy machine and the sanitizer build (a stuck
+# capture never ends); the time to velta's line is printed.
 VELTA=$1
 stage=$2
 signal=$3   # INT, TERM or HUP
@@ -101,8 +101,15 @@ esac
 [ "$stage" = render-png ] && sleep 0.5
 kill -s "$signal" "$velta_pid"
 started=$(date +%s%N)
-expect_exit_within 5000
-echo "$stage, SIG$signal: ended $(( ($(date +%s%N) - started) / 1000000 )) ms after the signal"
+# Its line comes once the capture has been taken down; the sanitizers' leak
+# check after it can take seconds more on a busy machine.
+for _ in $(seq 500); do
+  [ -s "$work/err" ] && break
+  sleep 0.02
+done
+[ -s "$work/err" ] || fail "no word from velta 10 s after SIG$signal"
+echo "$stage, SIG$signal: said so $(( ($(date +%s%N) - started) / 1000000 )) ms after the signal"
+expect_exit_within 30000
 
 number=$(kill -l "$signal")
 [ "$exit_code" -eq $((128 + number)) ] || fail "exit code $exit_code after SIG$signal: $(cat "$work/err")"
