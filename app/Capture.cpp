@@ -27,18 +27,27 @@ constexpr int32_t kShowLengthMs = 46000;
 
 // The signal that asked the capture to stop; 0 while none has. The frame
 // loop asks before every frame, so the run ends between frames and the exit
-// code can say which signal it was.
+// code can say which signal it was; after the last frame, every wait (for
+// ffmpeg, for the music, the mix) asks it a few times a second.
 volatile sig_atomic_t interruptSignal = 0;
 
 extern "C" void recordInterrupt(int signal) { interruptSignal = signal; }
+
+bool interrupted() { return interruptSignal != 0; }
 
 // Installed before SDL starts, which then leaves these signals to us.
 void catchInterrupts() {
     struct sigaction action {};
     action.sa_handler = recordInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;  // a write to ffmpeg is not cut short by the signal
+    // Blocking calls in the libraries (X11, Mesa, file writes) carry on; our
+    // own waits poll the flag instead of relying on EINTR.
+    action.sa_flags = SA_RESTART;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+std::string interruptionMessage(int signal) {
+    return "capture interrupted by signal " + std::to_string(signal) + " (" + strsignal(signal) + "); nothing written";
 }
 
 class ShowCapture : public FrameRecorder {
@@ -94,8 +103,7 @@ public:
         const bool stoppedByUs = frameTimeMs(frame_, settings_.rate) >= settings_.toMs;
         if (const int signal = interruptSignal; signal != 0) {
             sink_->discard();
-            failure = "capture interrupted by signal " + std::to_string(signal) + " (" + strsignal(signal) +
-                      "); nothing written";
+            failure = interruptionMessage(signal);
             return exitCodeForSignal(signal);
         }
         if (failure_.empty() && end == LoopEnd::Quit && !stoppedByUs) {
@@ -109,7 +117,16 @@ public:
             return kCaptureBadRequest;
         }
         std::string error;
-        if (failure_.empty() && !sink_->finish(error)) fail(error);
+        if (failure_.empty() && !sink_->finish(error)) {
+            // A signal while the video was finished (mix, mux): it stopped the
+            // work, and the old output stays.
+            if (const int signal = interruptSignal; signal != 0) {
+                sink_->discard();
+                failure = interruptionMessage(signal);
+                return exitCodeForSignal(signal);
+            }
+            fail(error);
+        }
         if (!failure_.empty()) {
             sink_->discard();
             failure = failure_;
@@ -189,8 +206,12 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
                 request.firstFrame = capture->firstWritten();
                 request.frameCount = capture->writtenCount();
                 request.rate = settings.rate;
-                return writeSoundtrack(request, wavPath, error) == SoundtrackResult::Written;
-            });
+                request.stop = interrupted;
+                const SoundtrackResult result = writeSoundtrack(request, wavPath, error);
+                if (result == SoundtrackResult::Stopped) error = "stopped";
+                return result == SoundtrackResult::Written;
+            },
+            interrupted);
     }
     catchInterrupts();
     // Checked before anything is rendered.
@@ -211,7 +232,7 @@ int runCapture(const CaptureSettings& settings, std::string& failure) {
     const FramePathKind kind = classifyFramePath(settings.path, pattern);
     if (kind == FramePathKind::Invalid) {
         failure = "bad capture path '" + settings.path +
-                  "': only one frame number (%d or %0Nd) may appear; write %% for a percent sign";
+                  "': PNG frames take one frame number (%d or %0Nd), and %% for a percent sign";
         return kCaptureBadRequest;
     }
     const std::string target = kind == FramePathKind::Sequence ? framePathFor(pattern, 0) : settings.path;

@@ -22,9 +22,10 @@ const Option kOptions[] = {
                       "pitch too)"},
     {"capture", 0, "PATH", "render the show off-screen, no display needed, at a fixed frame rate: frame k "
                            "is drawn at floor(k * 1000 / RATE) ms. A PATH with a frame number "
-                           "(frames/%05d.png) writes one PNG file per frame, numbered by k; any other PATH "
-                           "(show.mp4, show.mkv) is a video written by ffmpeg (H.264, with the music as it "
-                           "would play)"},
+                           "(frames/%05d.png) writes one PNG file per frame, numbered by k (%% there is a "
+                           "percent sign); any other PATH (show.mp4, show.mkv) is a video written by ffmpeg "
+                           "(H.264, with the music as it would play), and a % in it is an ordinary character "
+                           "(50%.mp4)"},
     {"fps", 0, "RATE", "capture frame rate: a whole number (60, the default) or a fraction such as "
                        "60000/1001; from 1 to 1000 frames a second"},
     {"from", 0, "MS", "capture only frames at MS milliseconds and later"},

@@ -12,9 +12,25 @@
 
 namespace {
 
+// What libpng reported, kept instead of printed: the caller makes the one
+// line. errno is taken at once, before libpng's clean-up can change it.
+struct PngFailure {
+    char message[128];
+    int error;
+};
+
+extern "C" void keepPngError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    failure->error = errno;
+    std::snprintf(failure->message, sizeof failure->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+extern "C" void ignorePngWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp: nothing with a destructor may live here.
-bool encode(std::FILE* file, int width, int height, png_bytep* rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool encode(std::FILE* file, int width, int height, png_bytep* rows, PngFailure& failure) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, keepPngError, ignorePngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -50,9 +66,13 @@ bool writeCapturePng(const std::string& path, int width, int height, const uint8
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bgra + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
     OutputFile file;
     if (!file.open(path, error)) return false;
+    PngFailure failure{{0}, 0};
     errno = 0;
-    if (!encode(file.stream(), width, height, rows.data())) {
-        error = "cannot write '" + path + "': " + std::strerror(errno ? errno : EIO);
+    if (!encode(file.stream(), width, height, rows.data(), failure)) {
+        // A failed write has its system reason; anything else libpng's words.
+        const int reason = failure.error ? failure.error : errno;
+        error = "cannot write '" + path + "': " +
+                (reason || !failure.message[0] ? std::strerror(reason ? reason : EIO) : failure.message);
         return false;
     }
     return file.commit(error);

@@ -1,5 +1,11 @@
 #include "capture/CaptureSoundtrack.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +51,85 @@ std::vector<uint8_t> wavHeader(int sampleRate, uint32_t frames) {
     return header;
 }
 
+bool stopRequested(const SoundtrackRequest& request) { return request.stop && request.stop(); }
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Copies what `fd` (not a regular file) gives into `copyPath`, to its end or
+// kMusicCopyLimit. Reads wait in poll, a tenth of a second at a time.
+SoundtrackResult copyMusic(int fd, bool fifo, const SoundtrackRequest& request, const std::string& copyPath,
+                           std::string& error) {
+    const int out = open(copyPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        error = "cannot write the soundtrack '" + copyPath + "': " + std::strerror(errno);
+        return SoundtrackResult::WriteFailed;
+    }
+    // A FIFO read before any writer came reads as its end.
+    bool writerSeen = !fifo;
+    std::vector<char> buffer(65536);
+    int64_t total = 0;
+    SoundtrackResult result = SoundtrackResult::Written;
+    while (total < kMusicCopyLimit) {
+        if (stopRequested(request)) {
+            result = SoundtrackResult::Stopped;
+            break;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        if (!writerSeen) {
+            if (poll(&ready, 1, 100) > 0 && (ready.revents & (POLLIN | POLLHUP | POLLERR))) writerSeen = true;
+            continue;
+        }
+        const size_t want = static_cast<size_t>(std::min<int64_t>(kMusicCopyLimit - total, buffer.size()));
+        const ssize_t got = read(fd, buffer.data(), want);
+        if (got > 0) {
+            if (!writeAll(out, buffer.data(), static_cast<size_t>(got))) {
+                error = "cannot write the soundtrack '" + copyPath + "': " + std::strerror(errno);
+                result = SoundtrackResult::WriteFailed;
+                break;
+            }
+            total += got;
+        } else if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+            poll(&ready, 1, 100);
+        } else {
+            break;  // the end, or a read error: what came so far is the music
+        }
+    }
+    if (close(out) != 0 && result == SoundtrackResult::Written) {
+        error = "cannot write the soundtrack '" + copyPath + "': " + std::strerror(errno);
+        result = SoundtrackResult::WriteFailed;
+    }
+    return result;
+}
+
+// Opens the music without waiting on it: a regular file directly, anything
+// else through a copy.
+SoundtrackResult openMusic(SoundStream& music, const SoundtrackRequest& request, const std::string& copyPath,
+                           std::string& error) {
+    const int fd = open(request.musicPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return SoundtrackResult::NoMusic;
+    struct stat info;
+    SoundtrackResult result = SoundtrackResult::NoMusic;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        result = SoundtrackResult::NoMusic;
+    } else if (S_ISREG(info.st_mode)) {
+        result = music.open(request.musicPath.c_str()) ? SoundtrackResult::Written : SoundtrackResult::NoMusic;
+    } else {
+        result = copyMusic(fd, S_ISFIFO(info.st_mode), request, copyPath, error);
+        if (result == SoundtrackResult::Written && !music.open(copyPath.c_str())) result = SoundtrackResult::NoMusic;
+    }
+    close(fd);
+    return result;
+}
+
 }  // namespace
 
 int64_t frameStartSample(int64_t frame, const FrameRate& rate, int sampleRate) {
@@ -53,7 +138,11 @@ int64_t frameStartSample(int64_t frame, const FrameRate& rate, int sampleRate) {
 
 SoundtrackResult writeSoundtrack(const SoundtrackRequest& request, const std::string& wavPath, std::string& error) {
     SoundStream music;
-    if (!music.open(request.musicPath.c_str())) return SoundtrackResult::NoMusic;
+    const std::string copyPath = wavPath + ".music";
+    const SoundtrackResult opened = openMusic(music, request, copyPath, error);
+    // The decoder keeps its own descriptor: the copy's name can go now.
+    std::remove(copyPath.c_str());
+    if (opened != SoundtrackResult::Written) return opened;
     music.setOutputRate(request.sampleRate);
 
     const int64_t lastFrame = request.firstFrame + request.frameCount;
@@ -69,7 +158,12 @@ SoundtrackResult writeSoundtrack(const SoundtrackRequest& request, const std::st
 
     std::vector<float> block;
     std::vector<int16_t> pcm;
+    bool stopped = false;
     for (int64_t frame = 0; ok && frame < lastFrame; ++frame) {
+        if ((frame & 63) == 0 && stopRequested(request)) {
+            stopped = true;
+            break;
+        }
         const int64_t from = frameStartSample(frame, request.rate, request.sampleRate);
         const int64_t to = frameStartSample(frame + 1, request.rate, request.sampleRate);
         const int count = static_cast<int>(to - from);
@@ -85,6 +179,10 @@ SoundtrackResult writeSoundtrack(const SoundtrackRequest& request, const std::st
         ok = std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), file) == pcm.size();
     }
     if (std::fclose(file) != 0) ok = false;
+    if (stopped) {
+        std::remove(wavPath.c_str());
+        return SoundtrackResult::Stopped;
+    }
     if (!ok) {
         error = "cannot write the soundtrack '" + wavPath + "': " + std::strerror(errno);
         std::remove(wavPath.c_str());

@@ -2,9 +2,15 @@
 
 #include <cctype>
 
-FramePathKind classifyFramePath(const std::string& path, FramePattern& pattern) {
-    FramePattern found;
+#include "tools/cli/OutputFile.h"  // hasPngExtension
+
+namespace {
+
+// Reads `path` as a frame pattern. Sets `stray` for a '%' that starts no
+// frame number (or a second one).
+bool readPattern(const std::string& path, FramePattern& found, bool& stray) {
     bool haveNumber = false;
+    stray = false;
     std::string* out = &found.prefix;
     for (size_t i = 0; i < path.size(); ++i) {
         if (path[i] != '%') {
@@ -26,16 +32,32 @@ FramePathKind classifyFramePath(const std::string& path, FramePattern& pattern) 
             ++j;
             ++digits;
         }
-        if (haveNumber || j >= path.size() || path[j] != 'd' || (digits > 0 && !zero) || width > 9)
-            return FramePathKind::Invalid;
+        if (haveNumber || j >= path.size() || path[j] != 'd' || (digits > 0 && !zero) || width > 9) {
+            stray = true;
+            *out += path[i];
+            continue;
+        }
         found.width = width;
         haveNumber = true;
         out = &found.suffix;
         i = j;
     }
-    if (!haveNumber) return FramePathKind::Video;
-    pattern = found;
-    return FramePathKind::Sequence;
+    return haveNumber;
+}
+
+}  // namespace
+
+FramePathKind classifyFramePath(const std::string& path, FramePattern& pattern) {
+    FramePattern found;
+    bool stray = false;
+    const bool number = readPattern(path, found, stray);
+    if (number && !stray) {
+        pattern = found;
+        return FramePathKind::Sequence;
+    }
+    // A '%' in a PNG name can only have been meant as a frame number.
+    if (number || (hasPngExtension(path) && path.find('%') != std::string::npos)) return FramePathKind::Invalid;
+    return FramePathKind::Video;
 }
 
 std::string framePathFor(const FramePattern& pattern, int64_t frame) {

@@ -1,8 +1,12 @@
 #include "capture/PngSequenceWriter.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
+#include "capture/CaptureFiles.h"
 #include "capture/CapturePng.h"
+#include "tools/cli/OutputFile.h"
 
 namespace {
 // Enough to keep the worker busy while the renderer draws the next frames,
@@ -10,7 +14,10 @@ namespace {
 constexpr size_t kQueueLimit = 4;
 }  // namespace
 
-PngSequenceWriter::~PngSequenceWriter() { stop(); }
+PngSequenceWriter::~PngSequenceWriter() {
+    stop();
+    for (int64_t frame : written_) std::remove(temporaryFor(frame).c_str());
+}
 
 bool PngSequenceWriter::start(std::string&) {
     worker_ = std::thread([this] { work(); });
@@ -43,8 +50,12 @@ void PngSequenceWriter::work() {
         queue_.pop_front();
         lock.unlock();
         std::string error;
-        const std::string path = framePathFor(pattern_, job.frame);
+        const std::string path = temporaryFor(job.frame);
         const bool ok = writeCapturePng(path, job.width, job.height, job.bgra.data(), error);
+        // The reason names the frame the user asked for, not our temporary.
+        const std::string shown = framePathFor(pattern_, job.frame);
+        for (size_t at = error.find(path); at != std::string::npos; at = error.find(path, at + shown.size()))
+            error.replace(at, path.size(), shown);
         lock.lock();
         if (ok) {
             written_.push_back(job.frame);
@@ -66,17 +77,54 @@ void PngSequenceWriter::stop() {
     if (worker_.joinable()) worker_.join();
 }
 
+std::string PngSequenceWriter::temporaryFor(int64_t frame) const {
+    const std::string path = framePathFor(pattern_, frame);
+    return temporaryName(directoryOf(path), "frame-" + baseNameOf(path));
+}
+
 bool PngSequenceWriter::finish(std::string& error) {
     stop();
     if (!error_.empty()) {
         error = error_;
         return false;
     }
+    // What would fail a rename is found before the first one, so an earlier
+    // capture's frames are not half replaced.
+    for (int64_t frame : written_) {
+        const std::string path = framePathFor(pattern_, frame);
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            error = "cannot write '" + path + "': it is a directory";
+            return false;
+        }
+    }
+    // Renames only: this takes moments even for a whole show.
+    for (size_t i = 0; i < written_.size(); ++i) {
+        const std::string path = framePathFor(pattern_, written_[i]);
+        struct stat info;
+        const bool taken = lstat(path.c_str(), &info) == 0;
+        const bool moved = moveIntoOutput(temporaryFor(written_[i]), path, error);
+        if (moved && !taken) created_.push_back(path);
+        if (!moved) {
+            // Its temporary is gone either way; the rest wait for discard().
+            written_.erase(written_.begin(), written_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return false;
+        }
+    }
+    written_.clear();
     return true;
 }
 
 void PngSequenceWriter::discard() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.clear();  // frames not yet written need not be
+    }
     stop();
-    for (int64_t frame : written_) std::remove(framePathFor(pattern_, frame).c_str());
+    for (int64_t frame : written_) std::remove(temporaryFor(frame).c_str());
     written_.clear();
+    // Frames that did get their names when a later one could not: only
+    // those that replaced nothing can be taken back.
+    for (const std::string& path : created_) std::remove(path.c_str());
+    created_.clear();
 }

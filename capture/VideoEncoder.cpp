@@ -1,6 +1,5 @@
 #include "capture/VideoEncoder.h"
 
-#include <fstream>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
@@ -16,17 +15,39 @@ std::string rateText(const FrameRate& rate) {
     return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
 }
 
+// ffmpeg reads a '%' in a file name as a frame number for some formats; the
+// user's name is never shown to it, only our temporaries, which have none.
+std::string withoutPercent(std::string name) {
+    for (char& c : name)
+        if (c == '%') c = '_';
+    return name;
+}
+
+// The first line ffmpeg wrote to stderr.
+std::string firstLine(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) return line;
+        start = end + 1;
+    }
+    return "no reason given";
+}
+
 }  // namespace
 
-VideoEncoder::VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack)
-    : path_(std::move(path)), rate_(rate), soundtrack_(std::move(soundtrack)) {
+VideoEncoder::VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack, std::function<bool()> stop)
+    : path_(std::move(path)), rate_(rate), soundtrack_(std::move(soundtrack)), stop_(std::move(stop)) {
     const std::string directory = directoryOf(path_);
-    const std::string base = baseNameOf(path_);
+    const std::string base = withoutPercent(baseNameOf(path_));
     // The extension stays last: ffmpeg picks the container by it.
     videoTemp_ = temporaryName(directory, "video-" + base);
     muxTemp_ = temporaryName(directory, base);
     wavTemp_ = temporaryName(directory, "soundtrack.wav");
-    logTemp_ = temporaryName(directory, "ffmpeg.log");
+    encoder_.setStopCheck(stop_);
 }
 
 VideoEncoder::~VideoEncoder() {
@@ -50,7 +71,7 @@ bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
         "-framerate", rateText(rate_), "-i", "pipe:0",
         "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p", videoTemp_};
     arguments.insert(arguments.end(), rest.begin(), rest.end());
-    if (!encoder_.start(arguments, true, logTemp_)) {
+    if (!encoder_.startKeepingErrors(arguments, true)) {
         error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
         return false;
     }
@@ -62,29 +83,32 @@ bool VideoEncoder::write(int64_t, std::vector<uint8_t>& bgra, int width, int hei
     if (!encoding_ && !startEncoder(width, height, error)) return false;
     if (!encoder_.write(bgra.data(), bgra.size())) {
         encoding_ = false;
+        if (stopped(error)) {
+            encoder_.abort();
+            return false;
+        }
         encoder_.finish();
-        error = "ffmpeg stopped taking frames: " + ffmpegError();
+        error = "ffmpeg stopped taking frames: " + firstLine(encoder_.errorOutput());
         return false;
     }
     return true;
 }
 
-std::string VideoEncoder::ffmpegError() const {
-    std::ifstream log(logTemp_);
-    std::string line;
-    while (std::getline(log, line))
-        if (!line.empty()) return line;
-    return "no reason given";
+bool VideoEncoder::stopped(std::string& error) const {
+    if (!stop_ || !stop_()) return false;
+    error = "stopped";
+    return true;
 }
 
 bool VideoEncoder::runFfmpeg(const std::vector<std::string>& arguments, std::string& error) {
     ChildProcess mux;
-    if (!mux.start(arguments, false, logTemp_)) {
+    mux.setStopCheck(stop_);
+    if (!mux.startKeepingErrors(arguments, false)) {
         error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
         return false;
     }
     if (!mux.finish()) {
-        error = "ffmpeg failed: " + ffmpegError();
+        if (!stopped(error)) error = "ffmpeg failed: " + firstLine(mux.errorOutput());
         return false;
     }
     return true;
@@ -97,7 +121,7 @@ bool VideoEncoder::finish(std::string& error) {
     }
     encoding_ = false;
     if (!encoder_.finish()) {
-        error = "ffmpeg failed: " + ffmpegError();
+        if (!stopped(error)) error = "ffmpeg failed: " + firstLine(encoder_.errorOutput());
         return false;
     }
     std::string soundError;
@@ -115,6 +139,8 @@ bool VideoEncoder::finish(std::string& error) {
         if (!runFfmpeg(arguments, error)) return false;
         finished = muxTemp_;
     }
+    // The last moment a signal can still leave the old output as it was.
+    if (stopped(error)) return false;
     // Through a link to its target, into a device or FIFO: never replace them.
     if (!moveIntoOutput(finished, path_, error)) return false;
     removeTemporaries();
@@ -128,5 +154,5 @@ void VideoEncoder::discard() {
 }
 
 void VideoEncoder::removeTemporaries() {
-    for (const std::string* name : {&videoTemp_, &muxTemp_, &wavTemp_, &logTemp_}) std::remove(name->c_str());
+    for (const std::string* name : {&videoTemp_, &muxTemp_, &wavTemp_}) std::remove(name->c_str());
 }

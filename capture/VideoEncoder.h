@@ -17,7 +17,9 @@ public:
     // sets `error` when writing failed.
     using Soundtrack = std::function<bool(const std::string& wavPath, std::string& error)>;
 
-    VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack);
+    // `stop` is asked while waiting for ffmpeg (a full pipe, an encode or mux
+    // to finish); true ends the wait, kills ffmpeg and fails the step.
+    VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack, std::function<bool()> stop = {});
     ~VideoEncoder() override;
 
     bool start(std::string& error) override;
@@ -29,13 +31,17 @@ private:
     bool startEncoder(int width, int height, std::string& error);
     // Runs ffmpeg to completion; false with its first error line.
     bool runFfmpeg(const std::vector<std::string>& arguments, std::string& error);
-    std::string ffmpegError() const;
+    // True (with a reason) once the stop check asks to end.
+    bool stopped(std::string& error) const;
     void removeTemporaries();
 
     std::string path_;
     FrameRate rate_;
     Soundtrack soundtrack_;
-    std::string videoTemp_, muxTemp_, wavTemp_, logTemp_;
+    std::function<bool()> stop_;
+    // ffmpeg's stderr is kept in memory: on a full disk a log file beside
+    // the video would be empty.
+    std::string videoTemp_, muxTemp_, wavTemp_;
     ChildProcess encoder_;
     bool encoding_ = false;
 };

@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/ChildProcess.h"
@@ -76,6 +79,59 @@ TEST(CaptureChildProcess, WritingToAChildThatEndedFails) {
     for (int i = 0; i < 64 && ok; ++i) ok = child.write(block.data(), block.size());
     EXPECT_FALSE(ok);
     child.finish();
+}
+
+// ffmpeg's stderr kept in memory (a log file would be empty on a full disk):
+// what it says arrives, a child that says a lot is never blocked on it, and
+// only the first kErrorLimit bytes are kept.
+TEST(CaptureChildProcess, KeepsWhatTheChildSaysOnStderr) {
+    ChildProcess failing;
+    ASSERT_TRUE(failing.startKeepingErrors({"sh", "-c", "echo 'No space left on device' >&2; exit 1"}, false));
+    EXPECT_FALSE(failing.finish());
+    EXPECT_EQ(failing.errorOutput(), "No space left on device\n");
+
+    ChildProcess chatty;
+    ASSERT_TRUE(chatty.startKeepingErrors({"sh", "-c", "head -c 300000 /dev/zero | tr '\\0' x >&2; cat >/dev/null"},
+                                          true));
+    std::vector<char> block(1 << 20, 'x');
+    EXPECT_TRUE(chatty.write(block.data(), block.size()));
+    EXPECT_TRUE(chatty.finish());
+    EXPECT_EQ(chatty.errorOutput(), std::string(ChildProcess::kErrorLimit, 'x'));
+}
+
+// A stop check that says yes once `ms` have passed.
+std::function<bool()> stopAfter(int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    return [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+}
+
+// A child that stops reading (or never ends) cannot hold velta: the stop
+// check ends the write and the wait, and the child is gone afterwards.
+TEST(CaptureChildProcess, TheStopCheckEndsWaitsForAStuckChild) {
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<char> block(1 << 20, 'x');
+    ChildProcess notReading;
+    ASSERT_TRUE(notReading.startKeepingErrors({"sleep", "60"}, true));
+    notReading.setStopCheck(stopAfter(200));
+    EXPECT_FALSE(notReading.write(block.data(), block.size()));
+    notReading.abort();
+
+    ChildProcess notEnding;
+    ASSERT_TRUE(notEnding.startKeepingErrors({"sleep", "60"}, true));
+    notEnding.setStopCheck(stopAfter(200));
+    EXPECT_FALSE(notEnding.finish());
+    EXPECT_FALSE(notEnding.finish()) << "the child was reaped";
+
+    // Killed from elsewhere (another thread), a blocked write fails.
+    ChildProcess killed;
+    ASSERT_TRUE(killed.start({"sleep", "60"}, true, ""));
+    std::thread killer([&killed] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        killed.kill();
+    });
+    EXPECT_FALSE(killed.write(block.data(), block.size()));
+    killer.join();
+    EXPECT_FALSE(killed.finish());
 }
 
 }  // namespace

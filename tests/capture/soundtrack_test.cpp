@@ -2,10 +2,18 @@
 // its own samples, the video's duration, nothing without music.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +129,82 @@ TEST(CaptureSoundtrack, AnUnwritableTargetIsReported) {
     std::string error;
     EXPECT_EQ(writeSoundtrack(request, dir + "/no/such/dir/out.wav", error), SoundtrackResult::WriteFailed);
     EXPECT_NE(error.find("out.wav"), std::string::npos) << error;
+}
+
+// A stop check that says yes once `ms` have passed.
+std::function<bool()> stopAfter(int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    return [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+}
+
+// Writes `bytes` into the FIFO `path` (opening it waits for the reader),
+// then holds it open `holdMs` more before closing.
+std::thread feedFifo(const std::string& path, std::vector<char> bytes, int holdMs) {
+    return std::thread([path, bytes = std::move(bytes), holdMs] {
+        const int fd = open(path.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        close(fd);
+    });
+}
+
+// Music through a FIFO (`--music <(...)`, a FIFO named tundrawaves.mp3):
+// the same soundtrack as from the file once a writer comes; while none does,
+// or while it stalls, the stop check ends the wait and nothing is left.
+TEST(CaptureSoundtrack, MusicFromAFifoIsAwaitedUntilAskedToStop) {
+    const std::string dir = makeTempDir("soundtrack_fifo");
+    signal(SIGPIPE, SIG_IGN);  // as capture mode does: a writer whose reader left gets an error
+    const std::string mp3 = soundtest::makeTone(dir, "tone", 44100, 2, 6.0, 441.0, 0.5);
+    const std::vector<char> bytes = soundtest::readBytes(mp3);
+    ASSERT_GT(bytes.size(), 100000u) << "more than a pipe holds at once";
+    const std::string fifo = dir + "/tundrawaves.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    SoundtrackRequest request;
+    request.musicPath = mp3;
+    request.rate = FrameRate{10, 1};
+    request.volumes.assign(15, 200);
+    request.frameCount = 15;
+    std::string error;
+    ASSERT_EQ(writeSoundtrack(request, dir + "/file.wav", error), SoundtrackResult::Written) << error;
+
+    request.musicPath = fifo;
+    std::thread writer = feedFifo(fifo, bytes, 0);
+    EXPECT_EQ(writeSoundtrack(request, dir + "/fifo.wav", error), SoundtrackResult::Written) << error;
+    writer.join();
+    EXPECT_EQ(soundtest::readBytes(dir + "/fifo.wav"), soundtest::readBytes(dir + "/file.wav"));
+
+    struct Case {
+        const char* what;
+        size_t fed;  // bytes written before the writer stalls; none: no writer comes
+    };
+    for (const Case& c : {Case{"no writer", 0}, Case{"a stalled writer", bytes.size() / 3}}) {
+        std::thread stalled;
+        if (c.fed) stalled = feedFifo(fifo, std::vector<char>(bytes.begin(), bytes.begin() + c.fed), 3000);
+        request.stop = stopAfter(300);
+        const std::string wav = dir + "/stopped.wav";
+        EXPECT_EQ(writeSoundtrack(request, wav, error), SoundtrackResult::Stopped) << c.what;
+        if (stalled.joinable()) stalled.join();
+        struct stat info;
+        EXPECT_NE(stat(wav.c_str(), &info), 0) << c.what << ": the WAV file was left";
+        EXPECT_NE(stat((wav + ".music").c_str(), &info), 0) << c.what << ": the copy of the music was left";
+    }
+}
+
+TEST(CaptureSoundtrack, TheMixStopsWhenAsked) {
+    const std::string dir = makeTempDir("soundtrack_stop");
+    SoundtrackRequest request;
+    request.musicPath = soundtest::makeTone(dir, "tone", 44100, 2, 1.0, 441.0, 0.5);
+    request.rate = FrameRate{60, 1};
+    request.frameCount = 60;
+    request.stop = [] { return true; };
+    std::string error;
+    EXPECT_EQ(writeSoundtrack(request, dir + "/out.wav", error), SoundtrackResult::Stopped);
+    EXPECT_TRUE(soundtest::readBytes(dir + "/out.wav").empty()) << "no file may be left";
 }
 
 }  // namespace

@@ -79,7 +79,12 @@ TEST(CaptureFramePath, ClassifiesSequencesVideosAndStrayConversions) {
         {"100%%/%03d.png", FramePathKind::Sequence, "100%/007.png"},
         {"show.mp4", FramePathKind::Video, nullptr},
         {"dir/show.mkv", FramePathKind::Video, nullptr},
+        // In a video's name '%' is an ordinary character, doubled or not.
         {"50%%.mp4", FramePathKind::Video, nullptr},
+        {"50%.mp4", FramePathKind::Video, nullptr},
+        {"%s %x.mkv", FramePathKind::Video, nullptr},
+        {"show%", FramePathKind::Video, nullptr},
+        {"F.png", FramePathKind::Video, nullptr},  // one picture, by ffmpeg
         {"%s.png", FramePathKind::Invalid, nullptr},
         {"%n.png", FramePathKind::Invalid, nullptr},
         {"%5d.png", FramePathKind::Invalid, nullptr},   // space padding: not a frame number we write
@@ -87,7 +92,9 @@ TEST(CaptureFramePath, ClassifiesSequencesVideosAndStrayConversions) {
         {"%d-%d.png", FramePathKind::Invalid, nullptr},
         {"%05d%s.png", FramePathKind::Invalid, nullptr},
         {"%x.png", FramePathKind::Invalid, nullptr},
-        {"show%", FramePathKind::Invalid, nullptr},
+        {"%s-%d.mp4", FramePathKind::Invalid, nullptr},
+        {"50%.png", FramePathKind::Invalid, nullptr},  // a PNG name's '%' starts a frame number
+        {"100%%.PNG", FramePathKind::Invalid, nullptr},
         {"%ld.png", FramePathKind::Invalid, nullptr},
     };
     for (const Case& c : cases) {

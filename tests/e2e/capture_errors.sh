@@ -49,6 +49,19 @@ expect_error 2 "no frame" --capture 'made/frames/f%04d.png' --fps 1 --from 46000
 # ffmpeg refuses the container: its reason, and nothing left.
 expect_error 3 "ffmpeg" --capture a.nosuchformat --fps 1 --to 1000
 
+# A later frame's name taken by a folder: found before any frame gets its
+# name, so an earlier capture's frames there stay as they were.
+"$VELTA" --capture 'taken/%d.png' --fps 10 --from 20000 --to 20200 2>"$work/err" || fail "$(cat "$work/err")"
+sums=$(md5sum taken/200.png taken/201.png)
+mkdir taken/203.png
+"$VELTA" --capture 'taken/%d.png' --fps 10 --from 20000 --to 20500 2>"$work/err"
+code=$?
+[ "$code" -eq 3 ] && grep -q "taken/203.png': it is a directory" "$work/err" ||
+  fail "a frame's name taken by a folder: exit code $code: $(cat "$work/err")"
+[ "$(ls -A taken | tr '\n' ' ')" = "200.png 201.png 203.png " ] || fail "left in the folder: $(ls -A taken)"
+[ "$(md5sum taken/200.png taken/201.png)" = "$sums" ] || fail "the earlier capture's frames were replaced"
+rm -r taken
+
 # Interrupted by a signal: nothing under the final name, no temporaries.
 (exec "$VELTA" --capture long.mp4 --fps 60 >"$work/out" 2>"$work/err") &
 velta_pid=$!
