@@ -47,7 +47,9 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
 
     bool fullScreen = !recorder && (screen == ScreenChoice::FullScreen ||
                                      (screen == ScreenChoice::Ask && askFullScreen()));
-    if (!window.create(640, 480, fullScreen, "velta", 24, 8, 24, 8)) {
+    // Full screen draws at the display's own resolution unless a size was asked for.
+    window.keepDisplayResolution = !options.sizeChosen;
+    if (!window.create(options.width, options.height, fullScreen, "velta", 24, 8, 24, 8)) {
         failure = std::string("cannot open the OpenGL window: ") + compatLastError() +
                   (recorder ? "" : " (velta needs a display; --capture does not)");
         return 1;
@@ -102,8 +104,11 @@ int runApplication(const RunOptions& options, std::string& failure) {
     return run(options, nullptr, failure);
 }
 
-int runApplication(FrameRecorder& recorder, std::string& failure) {
+int runApplication(FrameRecorder& recorder, std::string& failure, int width, int height) {
     RunOptions hidden;  // no question, no sound device: the recorder's run
     hidden.screen = ScreenChoice::Windowed;
+    hidden.width = width;
+    hidden.height = height;
+    hidden.sizeChosen = true;
     return run(hidden, &recorder, failure);
 }

@@ -52,6 +52,15 @@ public:
 
     bool begin(HWND window, std::string& failure) override {
         window_ = window;
+        int largestWidth = 0, largestHeight = 0;
+        if (compatLargestPicture(largestWidth, largestHeight) &&
+            (settings_.width > largestWidth || settings_.height > largestHeight)) {
+            tooLarge_ = "--size " + std::to_string(settings_.width) + "x" + std::to_string(settings_.height) +
+                        " is beyond this driver's largest frame, " + std::to_string(largestWidth) + "x" +
+                        std::to_string(largestHeight);
+            failure = tooLarge_;
+            return false;
+        }
         // Drawing into the off-screen framebuffer makes every frame the same
         // whatever the window system does with a window nobody sees.
         compatHoldVirtualDisplay(window);
@@ -90,6 +99,11 @@ public:
     }
 
     int finish(LoopEnd end, std::string& failure) override {
+        if (!tooLarge_.empty()) {
+            sink_->discard();
+            failure = tooLarge_;
+            return kCaptureBadRequest;
+        }
         showProgress(true);
         const bool stoppedByUs = frameTimeMs(frame_, settings_.rate) >= settings_.toMs;
         if (const int signal = interruptSignal; signal != 0) {
@@ -154,6 +168,7 @@ private:
     std::vector<int> volumes_;
     std::vector<uint8_t> pixels_;
     std::string failure_;
+    std::string tooLarge_;  // the asked size is beyond the driver: a usage error
     bool progress_;
     std::chrono::steady_clock::time_point started_{};
     std::chrono::steady_clock::time_point lastProgress_{};
@@ -201,7 +216,7 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
     }
     ShowCapture recorder(settings, std::move(sink));
     capture = &recorder;
-    return runApplication(recorder, failure);
+    return runApplication(recorder, failure, settings.width, settings.height);
 }
 
 }  // namespace

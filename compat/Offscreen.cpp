@@ -37,14 +37,32 @@ bool compatHoldVirtualDisplay(HWND handle) {
 
 void compatEndFrame() { compat::endFrame(); }
 
+bool compatLargestPicture(int& width, int& height) {
+    if (!SDL_GL_GetCurrentContext()) {
+        compat::report("Offscreen", "no context is current");
+        return false;
+    }
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    width = viewport[0];
+    height = viewport[1];
+    // Frames are drawn into renderbuffers wherever the driver has them.
+    if (compat::hasFramebufferObjects()) {
+        GLint renderbuffer = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        if (renderbuffer > 0 && renderbuffer < width) width = renderbuffer;
+        if (renderbuffer > 0 && renderbuffer < height) height = renderbuffer;
+    }
+    return width > 0 && height > 0;
+}
+
 bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& height) {
     compat::WindowRecord* window = compat::findWindow(handle);
     if (!window || window->destroying || SDL_GL_GetCurrentWindow() != window->sdl || !SDL_GL_GetCurrentContext()) {
         compat::report("Offscreen", "the window is gone or its context is not current");
         return false;
     }
-    width = window->clientWidth;
-    height = window->clientHeight;
+    compat::targetSize(*window, width, height);
     const size_t row = static_cast<size_t>(width) * 4;
     // BGRA is the renderer's own layout, so the read is a plain copy; GL's
     // rows start at the bottom, files' at the top.

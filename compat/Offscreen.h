@@ -16,8 +16,13 @@
 //   compatEndFrame()
 //       the frame drawn in the current context is complete, read or not: no
 //       swap will pace it, so this keeps at most two frames in flight.
+//   compatLargestPicture(width, height)
+//       the largest frame the current context can draw (its viewport limit
+//       and, with framebuffer objects, its largest renderbuffer); false when
+//       no context is current.
 //   compatReadFrame(window, rows)
-//       the picture drawn since the last clear, client size, as 8-bit BGRA
+//       the picture drawn since the last clear, at the size it is drawn (the
+//       window's client size while held), as 8-bit BGRA
 //       rows (the renderer's own layout), top row first. false for a stale window or one whose context
 //       is not current.
 #include <cstdint>
@@ -29,4 +34,5 @@ void compatRenderOffscreen();
 bool compatRendersOffscreen();
 bool compatHoldVirtualDisplay(HWND window);
 void compatEndFrame();
+bool compatLargestPicture(int& width, int& height);
 bool compatReadFrame(HWND window, std::vector<uint8_t>& rows, int& width, int& height);
