@@ -104,11 +104,8 @@ int runApplication(const RunOptions& options, std::string& failure) {
     return run(options, nullptr, failure);
 }
 
-int runApplication(FrameRecorder& recorder, std::string& failure, int width, int height) {
+int runApplication(FrameRecorder& recorder, std::string& failure) {
     RunOptions hidden;  // no question, no sound device: the recorder's run
     hidden.screen = ScreenChoice::Windowed;
-    hidden.width = width;
-    hidden.height = height;
-    hidden.sizeChosen = true;
     return run(hidden, &recorder, failure);
 }

@@ -57,6 +57,5 @@ int runApplication(const RunOptions& options, std::string& failure);
 
 // The same start-up (minus the question, the visible window and the sound
 // device), frame loop and shut-down, with `recorder` as the clock and the
-// screen, drawing width x height frames. 1 as above; otherwise what
-// recorder.finish returns.
-int runApplication(FrameRecorder& recorder, std::string& failure, int width = 640, int height = 480);
+// screen. 1 as above; otherwise what recorder.finish returns.
+int runApplication(FrameRecorder& recorder, std::string& failure);

@@ -62,8 +62,9 @@ public:
             return false;
         }
         // Drawing into the off-screen framebuffer makes every frame the same
-        // whatever the window system does with a window nobody sees.
-        compatHoldVirtualDisplay(window);
+        // whatever the window system does with a window nobody sees; it has
+        // the frames' size, whatever the hidden window's.
+        compatHoldVirtualDisplay(window, settings_.width, settings_.height);
         (void)failure;
         started_ = std::chrono::steady_clock::now();
         return true;
@@ -216,7 +217,7 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
     }
     ShowCapture recorder(settings, std::move(sink));
     capture = &recorder;
-    return runApplication(recorder, failure, settings.width, settings.height);
+    return runApplication(recorder, failure);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "compat/Win32Private.h"
 
@@ -32,27 +33,44 @@ bool compatHoldVirtualDisplay(HWND handle) {
         compat::report("Offscreen", "no such window");
         return false;
     }
-    return compat::holdVirtualDisplay(*window);
+    return compat::holdVirtualDisplay(*window, window->clientWidth, window->clientHeight);
+}
+
+bool compatHoldVirtualDisplay(HWND handle, int width, int height) {
+    compat::WindowRecord* window = compat::findWindow(handle);
+    if (!window || window->destroying) {
+        compat::report("Offscreen", "no such window");
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        compat::report("Offscreen", "a frame of " + std::to_string(width) + " x " + std::to_string(height));
+        return false;
+    }
+    return compat::holdVirtualDisplay(*window, width, height);
 }
 
 void compatEndFrame() { compat::endFrame(); }
 
 bool compatLargestPicture(int& width, int& height) {
-    if (!SDL_GL_GetCurrentContext()) {
-        compat::report("Offscreen", "no context is current");
+    compat::WindowRecord* window =
+        SDL_GL_GetCurrentContext() ? compat::findWindowBySdl(SDL_GL_GetCurrentWindow()) : nullptr;
+    if (!window) {
+        compat::report("Offscreen", "none of our windows' contexts is current");
         return false;
+    }
+    if (!compat::hasFramebufferObjects()) {  // frames are the window's own
+        width = window->clientWidth;
+        height = window->clientHeight;
+        return true;
     }
     GLint viewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     width = viewport[0];
     height = viewport[1];
-    // Frames are drawn into renderbuffers wherever the driver has them.
-    if (compat::hasFramebufferObjects()) {
-        GLint renderbuffer = 0;
-        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
-        if (renderbuffer > 0 && renderbuffer < width) width = renderbuffer;
-        if (renderbuffer > 0 && renderbuffer < height) height = renderbuffer;
-    }
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    if (renderbuffer > 0 && renderbuffer < width) width = renderbuffer;
+    if (renderbuffer > 0 && renderbuffer < height) height = renderbuffer;
     return width > 0 && height > 0;
 }
 

@@ -239,11 +239,17 @@ void updateVirtualDisplay(WindowRecord& window) {
     compat::applyPictureTarget(window);
 }
 
-bool holdVirtualDisplay(WindowRecord& window) {
+bool holdVirtualDisplay(WindowRecord& window, int width, int height) {
     if (!drawsIntoWindow(window)) return false;
     window.display.held = true;
+    window.modeWidth = width;
+    window.modeHeight = height;
     updateVirtualDisplay(window);
-    if (!window.display.active) window.display.held = false;
+    if (!window.display.active) {
+        window.display.held = false;
+        window.modeWidth = window.modeHeight = 0;
+        compat::applyPictureTarget(window);
+    }
     return window.display.active;
 }
 

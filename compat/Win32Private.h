@@ -52,9 +52,9 @@ struct WindowRecord {
     LONG_PTR userData = 0;
     int clientWidth = 0;  // the size the window was made with
     int clientHeight = 0;
-    // A full screen's mode (ChangeDisplaySettingsA with a width and height):
-    // the size drawn before it is scaled to the screen. 0 while the window
-    // draws at its drawable's own size.
+    // The size drawn off-screen: a full screen's mode (ChangeDisplaySettingsA
+    // with a width and height) before it is scaled to the screen, or a held
+    // capture's frame size. 0 while the window draws at its own size.
     int modeWidth = 0;
     int modeHeight = 0;
     int knownDrawableWidth = 0;  // the drawable's size the driver last saw
@@ -109,9 +109,9 @@ void presentVirtualDisplay(WindowRecord& window);
 void forgetVirtualDisplays(SDL_GLContext context);
 // True when the current context has framebuffer objects.
 bool hasFramebufferObjects();
-// Binds the window's virtual display for good (capture); false without
-// framebuffer objects. Only when the window's context is current.
-bool holdVirtualDisplay(WindowRecord& window);
+// Binds the window's virtual display, width x height, for good (capture);
+// false without framebuffer objects. Only when the window's context is current.
+bool holdVirtualDisplay(WindowRecord& window, int width, int height);
 
 // ---- Picture target (PictureTarget.cpp) -----------------------------------------
 // The size the window's frames are drawn at now: its off-screen framebuffer
