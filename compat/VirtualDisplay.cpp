@@ -101,7 +101,8 @@ void deleteFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display) {
     display.width = display.height = 0;
 }
 
-// The size of the off-screen picture: a full screen's mode, else the client area.
+// The size of the off-screen picture: a full screen's mode or a held capture's
+// frame size, else the client area.
 void pictureSize(const WindowRecord& window, int& width, int& height) {
     width = window.modeWidth > 0 ? window.modeWidth : window.clientWidth;
     height = window.modeHeight > 0 ? window.modeHeight : window.clientHeight;
