@@ -49,7 +49,9 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     GLWindowClass windowClass;
     GLWindow window(windowClass);
 
-    if (!window.create(640, 480, fullScreen, "velta", 24, 8, 24, 8)) {
+    // Full screen draws at the display's own resolution unless a size was asked for.
+    window.keepDisplayResolution = !options.sizeChosen;
+    if (!window.create(options.width, options.height, fullScreen, "velta", 24, 8, 24, 8)) {
         failure = std::string("cannot open the OpenGL window: ") + compatLastError() +
                   (recorder ? "" : " (velta needs a display; --capture does not)");
         return 1;

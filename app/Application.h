@@ -1,8 +1,8 @@
 #pragma once
 // The program's one main procedure: asks the full-screen question (unless the
-// command line answered it), opens the 640 x 480 window titled "velta",
-// starts the music, builds the scene, runs the frame loop and tears all of it
-// down again in reverse order.
+// command line answered it), opens the window titled "velta" (640 x 480
+// unless a size was asked for), starts the music, builds the scene, runs the
+// frame loop and tears all of it down again in reverse order.
 #include <cstdint>
 #include <string>
 
@@ -21,6 +21,12 @@ struct RunOptions {
     bool vsync = true;                          // --no-vsync turns it off
     std::string musicPath = "tundrawaves.mp3";  // --music FILE
     TransportSettings transport;                // --start, --loop, --speed
+    // --size WxH: the window's client size or, full screen, the size drawn
+    // before it is scaled to the screen. Without it full screen draws at the
+    // display's own resolution.
+    int width = 640;
+    int height = 480;
+    bool sizeChosen = false;
 };
 
 // Takes the place of the live window's clock and presentation in a run that

@@ -61,9 +61,19 @@ public:
 
     bool begin(HWND window, std::string& failure) override {
         window_ = window;
+        int largestWidth = 0, largestHeight = 0;
+        if (compatLargestPicture(largestWidth, largestHeight) &&
+            (settings_.width > largestWidth || settings_.height > largestHeight)) {
+            tooLarge_ = "--size " + std::to_string(settings_.width) + "x" + std::to_string(settings_.height) +
+                        " is beyond this driver's largest frame, " + std::to_string(largestWidth) + "x" +
+                        std::to_string(largestHeight);
+            failure = tooLarge_;
+            return false;
+        }
         // Drawing into the off-screen framebuffer makes every frame the same
-        // whatever the window system does with a window nobody sees.
-        compatHoldVirtualDisplay(window);
+        // whatever the window system does with a window nobody sees; it has
+        // the frames' size, whatever the hidden window's.
+        compatHoldVirtualDisplay(window, settings_.width, settings_.height);
         (void)failure;
         started_ = std::chrono::steady_clock::now();
         return true;
@@ -99,6 +109,11 @@ public:
     }
 
     int finish(LoopEnd end, std::string& failure) override {
+        if (!tooLarge_.empty()) {
+            sink_->discard();
+            failure = tooLarge_;
+            return kCaptureBadRequest;
+        }
         showProgress(true);
         const bool stoppedByUs = frameTimeMs(frame_, settings_.rate) >= settings_.toMs;
         if (const int signal = interruptSignal; signal != 0) {
@@ -171,6 +186,7 @@ private:
     std::vector<int> volumes_;
     std::vector<uint8_t> pixels_;
     std::string failure_;
+    std::string tooLarge_;  // the asked size is beyond the driver: a usage error
     bool progress_;
     std::chrono::steady_clock::time_point started_{};
     std::chrono::steady_clock::time_point lastProgress_{};

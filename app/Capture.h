@@ -11,7 +11,8 @@
 
 // Exit codes besides 0, from the programs' shared table.
 constexpr int kCaptureCannotRender = kExitFailure;          // no GL window or scene
-constexpr int kCaptureBadRequest = kExitUsage;              // a bad frame-number path, no frame in range
+constexpr int kCaptureBadRequest = kExitUsage;              // a bad frame-number path, no frame in range,
+                                                            // a size beyond the driver
 constexpr int kCaptureOutputFailed = kExitOutputNotWritten; // unwritable path, no ffmpeg, a failed write
 // SIGINT, SIGTERM or SIGHUP ends a capture with exitCodeForSignal(signal),
 // nothing written.

@@ -11,8 +11,13 @@
 namespace {
 
 const Option kOptions[] = {
-    {"windowed", 0, nullptr, "open the 640 x 480 window without asking"},
-    {"fullscreen", 0, nullptr, "fill the screen without asking"},
+    {"windowed", 0, nullptr, "open the window (640 x 480 unless --size) without asking"},
+    {"fullscreen", 0, nullptr, "fill the screen without asking; drawn at the screen's own resolution unless "
+                               "--size, the picture centred between black bars"},
+    {"size", 0, "WxH", "the size drawn: the window's size (default 640x480); with --fullscreen the size drawn "
+                       "and then scaled up to the screen (640x480 is the fastest on a software renderer); "
+                       "with --capture the frames' size (default 640x480, both even). The 4:3 picture is "
+                       "scaled to fit, black bars fill the rest"},
     {"no-vsync", 0, nullptr, "do not wait for the display's refresh between frames"},
     {"music", 0, "FILE", "the soundtrack (default tundrawaves.mp3 in the working directory; the show runs "
                          "silent without it)"},
@@ -33,12 +38,31 @@ const Option kOptions[] = {
                     "frames in between)"},
 };
 
+// "WxH": two whole numbers from 1 to 32767 (an X window's limit).
+bool parseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view digits, int& value) {
+        if (digits.empty() || digits.size() > 5) return false;
+        int parsed = 0;
+        for (char c : digits) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+            parsed = parsed * 10 + (c - '0');
+        }
+        value = parsed;
+        return parsed >= 1 && parsed <= 32767;
+    };
+    const std::string_view all(text);
+    return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
+}
+
 }  // namespace
 
 const ProgramInfo kVeltaProgram = {
     "velta",
-    "[--windowed | --fullscreen] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO] [--speed F]\n"
-    "--capture PATH [--fps RATE] [--from MS] [--to MS] [--music FILE]",
+    "[--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO]\n"
+    "[--speed F]\n"
+    "--capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE]",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music.\n"
     "Without options it first asks whether to run full screen. Escape ends the show.\n"
     "While it plays: Space pauses and resumes, Left and Right go back and forward a\n"
@@ -73,6 +97,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (!parseTransportOptions(arguments, result.run.transport, error)) return fail(error);
 
     result.capture = arguments.has("capture");
+    if (arguments.has("size")) {
+        const std::string size = arguments.value("size");
+        int width = 0, height = 0;
+        if (!parseSize(size, width, height))
+            return fail("bad size '" + size + "' for --size (WxH, e.g. 1920x1080; each from 1 to 32767)");
+        // Video encoders halve the colour planes: captures take even sizes.
+        if (result.capture && (width % 2 != 0 || height % 2 != 0))
+            return fail("bad size '" + size + "' for --size: a capture's width and height must both be even");
+        result.run.width = result.captureSettings.width = width;
+        result.run.height = result.captureSettings.height = height;
+        result.run.sizeChosen = true;
+    }
     result.captureSettings.path = arguments.value("capture");
     if (arguments.has("fps")) {
         const std::string rate = arguments.value("fps");

@@ -11,5 +11,7 @@ struct CaptureSettings {
     // Frames with fromMs <= t < toMs are written; the show is simulated from 0.
     int32_t fromMs = 0;
     int32_t toMs = INT32_MAX;
+    int width = 640;    // --size WxH: both even
+    int height = 480;
     std::string musicPath = "tundrawaves.mp3";  // --music FILE
 };

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "compat/Win32Private.h"
 
@@ -32,10 +33,46 @@ bool compatHoldVirtualDisplay(HWND handle) {
         compat::report("Offscreen", "no such window");
         return false;
     }
-    return compat::holdVirtualDisplay(*window);
+    return compat::holdVirtualDisplay(*window, window->clientWidth, window->clientHeight);
+}
+
+bool compatHoldVirtualDisplay(HWND handle, int width, int height) {
+    compat::WindowRecord* window = compat::findWindow(handle);
+    if (!window || window->destroying) {
+        compat::report("Offscreen", "no such window");
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        compat::report("Offscreen", "a frame of " + std::to_string(width) + " x " + std::to_string(height));
+        return false;
+    }
+    return compat::holdVirtualDisplay(*window, width, height);
 }
 
 void compatEndFrame() { compat::endFrame(); }
+
+bool compatLargestPicture(int& width, int& height) {
+    compat::WindowRecord* window =
+        SDL_GL_GetCurrentContext() ? compat::findWindowBySdl(SDL_GL_GetCurrentWindow()) : nullptr;
+    if (!window) {
+        compat::report("Offscreen", "none of our windows' contexts is current");
+        return false;
+    }
+    if (!compat::hasFramebufferObjects()) {  // frames are the window's own
+        width = window->clientWidth;
+        height = window->clientHeight;
+        return true;
+    }
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    width = viewport[0];
+    height = viewport[1];
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    if (renderbuffer > 0 && renderbuffer < width) width = renderbuffer;
+    if (renderbuffer > 0 && renderbuffer < height) height = renderbuffer;
+    return width > 0 && height > 0;
+}
 
 bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& height) {
     compat::WindowRecord* window = compat::findWindow(handle);
@@ -43,8 +80,7 @@ bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& h
         compat::report("Offscreen", "the window is gone or its context is not current");
         return false;
     }
-    width = window->clientWidth;
-    height = window->clientHeight;
+    compat::targetSize(*window, width, height);
     const size_t row = static_cast<size_t>(width) * 4;
     // BGRA is the renderer's own layout, so the read is a plain copy; GL's
     // rows start at the bottom, files' at the top.

@@ -1,6 +1,7 @@
-// The virtual display: an off-screen framebuffer of the window's client size
-// that stands in for the drawable while the picture must be scaled, and the
-// borderless full screen and cursor counter that go with it.
+// The virtual display: an off-screen framebuffer (the window's client size,
+// or a full screen's mode) that stands in for the drawable while the picture
+// must be scaled, and the borderless full screen and cursor counter that go
+// with it.
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -87,7 +88,24 @@ bool createFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display, SDL_
         return false;
     }
     display.context = context;
+    display.width = width;
+    display.height = height;
     return true;
+}
+
+void deleteFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display) {
+    gl.deleteFramebuffers(1, &display.framebuffer);
+    gl.deleteRenderbuffers(1, &display.colour);
+    gl.deleteRenderbuffers(1, &display.depthStencil);
+    display.framebuffer = display.colour = display.depthStencil = 0;
+    display.width = display.height = 0;
+}
+
+// The size of the off-screen picture: a full screen's mode or a held capture's
+// frame size, else the client area.
+void pictureSize(const WindowRecord& window, int& width, int& height) {
+    width = window.modeWidth > 0 ? window.modeWidth : window.clientWidth;
+    height = window.modeHeight > 0 ? window.modeHeight : window.clientHeight;
 }
 
 bool drawsIntoWindow(const WindowRecord& window) {
@@ -130,7 +148,10 @@ WindowRecord* displayWindow() {
     return windows.empty() ? nullptr : compat::findWindow(windows.back());
 }
 
-LONG enterFullScreen(WindowRecord& window) {
+// A mode with a width and height draws at that size and is scaled to the
+// screen (as a display's own scaler would); without them the window draws at
+// the display's own resolution.
+LONG enterFullScreen(WindowRecord& window, const DEVMODEA& mode) {
     int displayIndex = SDL_GetWindowDisplayIndex(window.sdl);
     SDL_Rect bounds;
     if (displayIndex < 0 || SDL_GetDisplayBounds(displayIndex, &bounds) != 0) {
@@ -156,6 +177,9 @@ LONG enterFullScreen(WindowRecord& window) {
     SDL_SetWindowSize(window.sdl, bounds.w, bounds.h);
     SDL_RaiseWindow(window.sdl);
     window.fullScreen = true;
+    const bool sized = (mode.dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT)) == (DM_PELSWIDTH | DM_PELSHEIGHT);
+    window.modeWidth = sized ? static_cast<int>(mode.dmPelsWidth) : 0;
+    window.modeHeight = sized ? static_cast<int>(mode.dmPelsHeight) : 0;
     compat::updateVirtualDisplay(window);
     return DISP_CHANGE_SUCCESSFUL;
 }
@@ -170,6 +194,7 @@ void leaveFullScreen(WindowRecord& window) {
         SDL_SetWindowAlwaysOnTop(window.sdl, placement.onTop ? SDL_TRUE : SDL_FALSE);
     }
     window.fullScreen = false;
+    window.modeWidth = window.modeHeight = 0;
     window.placement = compat::WindowedPlacement{};
     compat::updateVirtualDisplay(window);
 }
@@ -178,6 +203,8 @@ void leaveFullScreen(WindowRecord& window) {
 
 namespace compat {
 
+bool hasFramebufferObjects() { return framebufferCalls() != nullptr; }
+
 void updateVirtualDisplay(WindowRecord& window) {
     if (!drawsIntoWindow(window)) return;
     SDL_GLContext context = SDL_GL_GetCurrentContext();
@@ -185,27 +212,45 @@ void updateVirtualDisplay(WindowRecord& window) {
     if (display.context && display.context != context) display = VirtualDisplay{};  // another context's objects
     int width = 0, height = 0;
     drawableSize(window, width, height);
-    bool mustScale = display.held || width != window.clientWidth || height != window.clientHeight;
-    if (mustScale == display.active) return;
-    const FramebufferCalls* gl = framebufferCalls();
-    if (!gl) return;  // no framebuffer objects: draw straight into the window
-    if (mustScale) {
-        if (!display.framebuffer &&
-            !createFramebuffer(*gl, display, context, window.clientWidth, window.clientHeight))
-            return;
-        gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
-        display.active = true;
-    } else {
-        gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
-        display.active = false;
+    int pictureWidth = 0, pictureHeight = 0;
+    pictureSize(window, pictureWidth, pictureHeight);
+    // A full screen without a mode draws at the display's own resolution.
+    const bool native = window.fullScreen && window.modeWidth == 0;
+    const bool mustScale = display.held || (!native && (width != pictureWidth || height != pictureHeight));
+    const bool resized = display.active && (display.width != pictureWidth || display.height != pictureHeight);
+    if (mustScale != display.active || resized) {
+        const FramebufferCalls* gl = framebufferCalls();
+        if (gl && mustScale) {
+            if (display.framebuffer && (display.width != pictureWidth || display.height != pictureHeight)) {
+                gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+                deleteFramebuffer(*gl, display);
+                display.active = false;
+            }
+            if (display.framebuffer ||
+                createFramebuffer(*gl, display, context, pictureWidth, pictureHeight)) {
+                gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
+                display.active = true;
+            }
+        } else if (gl) {
+            gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
+            display.active = false;
+        }
+        // Without framebuffer objects everything is drawn straight into the window.
     }
+    compat::applyPictureTarget(window);
 }
 
-bool holdVirtualDisplay(WindowRecord& window) {
+bool holdVirtualDisplay(WindowRecord& window, int width, int height) {
     if (!drawsIntoWindow(window)) return false;
     window.display.held = true;
+    window.modeWidth = width;
+    window.modeHeight = height;
     updateVirtualDisplay(window);
-    if (!window.display.active) window.display.held = false;
+    if (!window.display.active) {
+        window.display.held = false;
+        window.modeWidth = window.modeHeight = 0;
+        compat::applyPictureTarget(window);
+    }
     return window.display.active;
 }
 
@@ -216,10 +261,9 @@ void presentVirtualDisplay(WindowRecord& window) {
     if (!gl) return;
     int width = 0, height = 0;
     drawableSize(window, width, height);
-    double scale = std::min(static_cast<double>(width) / window.clientWidth,
-                            static_cast<double>(height) / window.clientHeight);
-    int scaledWidth = static_cast<int>(std::lround(window.clientWidth * scale));
-    int scaledHeight = static_cast<int>(std::lround(window.clientHeight * scale));
+    double scale = std::min(static_cast<double>(width) / display.width, static_cast<double>(height) / display.height);
+    int scaledWidth = static_cast<int>(std::lround(display.width * scale));
+    int scaledHeight = static_cast<int>(std::lround(display.height * scale));
     int x = (width - scaledWidth) / 2;
     int y = (height - scaledHeight) / 2;
 
@@ -238,8 +282,8 @@ void presentVirtualDisplay(WindowRecord& window) {
     glClear(GL_COLOR_BUFFER_BIT);
     // A whole-number scale repeats pixels exactly, and nearest sampling is the
     // cheaper copy on a software renderer.
-    bool wholeScale = scaledWidth % window.clientWidth == 0 && scaledHeight % window.clientHeight == 0;
-    gl->blitFramebuffer(0, 0, window.clientWidth, window.clientHeight, x, y, x + scaledWidth, y + scaledHeight,
+    bool wholeScale = scaledWidth % display.width == 0 && scaledHeight % display.height == 0;
+    gl->blitFramebuffer(0, 0, display.width, display.height, x, y, x + scaledWidth, y + scaledHeight,
                         GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
     gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
 
@@ -270,12 +314,21 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     if (mode->dmSize != sizeof(DEVMODEA)) compat::unsupported("ChangeDisplaySettingsA", "a DEVMODEA of another size");
     if (mode->dmFields & ~(DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT))
         compat::unsupported("ChangeDisplaySettingsA", "mode fields " + std::to_string(mode->dmFields));
+    const DWORD size = mode->dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT);
+    if (size != 0 && size != (DM_PELSWIDTH | DM_PELSHEIGHT))
+        compat::unsupported("ChangeDisplaySettingsA", "a width without a height or a height without a width");
     WindowRecord* window = compat::videoStarted() ? displayWindow() : nullptr;
     if (!window) {
         compat::report("Display", "ChangeDisplaySettingsA: there is no window to make full screen");
         return DISP_CHANGE_FAILED;
     }
-    return enterFullScreen(*window);
+    if (size != 0 && (mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0 || mode->dmPelsWidth > 32767 ||
+                      mode->dmPelsHeight > 32767)) {
+        compat::report("Display", "ChangeDisplaySettingsA: no mode of " + std::to_string(mode->dmPelsWidth) + " x " +
+                                      std::to_string(mode->dmPelsHeight));
+        return DISP_CHANGE_FAILED;
+    }
+    return enterFullScreen(*window, *mode);
 }
 
 int ShowCursor(BOOL show) {

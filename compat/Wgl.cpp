@@ -250,6 +250,8 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context) {
         compat::report("WGL", std::string("wglMakeCurrent: ") + SDL_GetError());
         return FALSE;
     }
+    // The first frame's clear must already leave the bars black.
+    if (WindowRecord* window = compat::findWindowBySdl(sdl)) compat::applyPictureTarget(*window);
     return TRUE;
 }
 

@@ -30,6 +30,7 @@ struct VirtualDisplay {
     unsigned framebuffer = 0;
     unsigned colour = 0;
     unsigned depthStencil = 0;
+    int width = 0, height = 0;  // the framebuffer's size
     bool active = false;  // bound as the default framebuffer
     bool held = false;    // stays bound whatever the drawable's size (capture)
 };
@@ -49,8 +50,13 @@ struct WindowRecord {
     DWORD style = 0;
     DWORD exStyle = 0;
     LONG_PTR userData = 0;
-    int clientWidth = 0;  // the size the window was made with: the picture's size
+    int clientWidth = 0;  // the size the window was made with
     int clientHeight = 0;
+    // The size drawn off-screen: a full screen's mode (ChangeDisplaySettingsA
+    // with a width and height) before it is scaled to the screen, or a held
+    // capture's frame size. 0 while the window draws at its own size.
+    int modeWidth = 0;
+    int modeHeight = 0;
     int knownDrawableWidth = 0;  // the drawable's size the driver last saw
     int knownDrawableHeight = 0;
     bool visible = false;
@@ -61,6 +67,7 @@ struct WindowRecord {
     VirtualDisplay display;
     WindowedPlacement placement;
     bool fullScreen = false;
+    bool barsScissored = false;  // the scissor holds drawing inside the picture
 };
 
 // ---- Errors (Report.cpp) -------------------------------------------------------
@@ -100,9 +107,20 @@ void updateVirtualDisplay(WindowRecord& window);
 void presentVirtualDisplay(WindowRecord& window);
 // Drops every virtual display whose objects lived in `context`.
 void forgetVirtualDisplays(SDL_GLContext context);
-// Binds the window's virtual display for good (capture); false without
-// framebuffer objects. Only when the window's context is current.
-bool holdVirtualDisplay(WindowRecord& window);
+// True when the current context has framebuffer objects.
+bool hasFramebufferObjects();
+// Binds the window's virtual display, width x height, for good (capture);
+// false without framebuffer objects. Only when the window's context is current.
+bool holdVirtualDisplay(WindowRecord& window, int width, int height);
+
+// ---- Picture target (PictureTarget.cpp) -----------------------------------------
+// The size the window's frames are drawn at now: its off-screen framebuffer
+// while that is bound in the current context, else its drawable.
+void targetSize(const WindowRecord& window, int& width, int& height);
+// Clears the bars around the window's picture black and scissors drawing to
+// the picture (or lifts the scissor when the picture fills the target). Only
+// when the window's context is current; after every change of target.
+void applyPictureTarget(WindowRecord& window);
 
 // ---- Frame pacing (FramePacing.cpp) ---------------------------------------------
 // The frame just drawn in the current context is complete: fences it and

@@ -17,18 +17,23 @@
 //              wglGetCurrentDC/wglGetCurrentContext also report a context
 //              made current outside this stand-in, so it can be restored.
 //              wglDeleteContext of the current context releases it first.
-//   Display    Every GL window has a virtual display of its client size.
-//              While the window's drawable has exactly that size, drawing goes
-//              straight to the window. Otherwise (full screen, a resized
-//              window) an off-screen framebuffer of the client size (colour,
-//              24-bit depth, 8-bit stencil) is bound as the default
-//              framebuffer and SwapBuffers scales it into the window,
-//              letterboxed in black. The switch happens inside SwapBuffers
-//              and ChangeDisplaySettingsA, between frames. Without
-//              framebuffer objects, drawing always goes to the window.
+//   Display    The show draws a 640 x 480 picture (compat/Picture.h); every
+//              window is a target for it, mapped by one uniform scale,
+//              centred, black bars around it. While the window's drawable has
+//              the size to draw at (its client size), drawing goes straight
+//              to the window. Otherwise (a full screen with a mode, a resized
+//              window) an off-screen framebuffer of that size (colour, 24-bit
+//              depth, 8-bit stencil) is bound as the default framebuffer and
+//              SwapBuffers scales it into the window, letterboxed in black.
+//              The switch happens inside SwapBuffers and
+//              ChangeDisplaySettingsA, between frames. Without framebuffer
+//              objects, drawing always goes to the window.
 //   Full screen      ChangeDisplaySettingsA(mode, CDS_FULLSCREEN) makes the
 //              window of the current context a borderless, topmost window
-//              covering its display; no video mode is switched.
+//              covering its display; no video mode is switched. A mode with
+//              DM_PELSWIDTH and DM_PELSHEIGHT is drawn at that size and
+//              scaled up; a mode without them (DM_BITSPERPEL alone) draws at
+//              the display's own resolution.
 //              ChangeDisplaySettingsA(NULL, 0) puts it back as it was.
 //   Cursor     ShowCursor keeps the display counter; the cursor is visible
 //              while the counter is >= 0.

@@ -1,9 +1,9 @@
 #include "layers/Layer.h"
 
-#include <GL/gl.h>
-
 #include <climits>
 #include <cmath>
+
+#include "compat/Picture.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ int32_t Layer::drawTime(int32_t time) const {
 
 void Layer::render(int32_t time) {
     const int32_t local = localTime(time);
-    glViewport(truncateToInt(viewX.valueAt(local)), truncateToInt(viewY.valueAt(local)),
-               truncateToInt(viewWidth.valueAt(local)), truncateToInt(viewHeight.valueAt(local)));
+    // In picture units: the stand-in puts them where the picture lies.
+    compatViewport(truncateToInt(viewX.valueAt(local)), truncateToInt(viewY.valueAt(local)),
+                   truncateToInt(viewWidth.valueAt(local)), truncateToInt(viewHeight.valueAt(local)));
     draw(drawTime(time));
 }

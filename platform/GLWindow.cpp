@@ -53,7 +53,7 @@ bool GLWindow::create(int32_t width, int32_t height, bool fullScreen, const char
 void GLWindow::enterFullScreen() {
     DEVMODEA mode{};
     mode.dmSize = sizeof(DEVMODEA);
-    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmFields = keepDisplayResolution ? DM_BITSPERPEL : DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
     mode.dmBitsPerPel = static_cast<DWORD>(colourBits + alphaBits);
     mode.dmPelsWidth = static_cast<DWORD>(width);
     mode.dmPelsHeight = static_cast<DWORD>(height);

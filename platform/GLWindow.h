@@ -30,7 +30,8 @@ public:
     // still releases whatever was built.
     bool create(int32_t width, int32_t height, bool fullScreen, const char* title, int32_t colourBits,
                 int32_t alphaBits, int32_t depthBits, int32_t stencilBits);
-    // Full screen at width x height, colourBits + alphaBits per pixel; hides the cursor.
+    // Full screen at width x height (or, with keepDisplayResolution, at the
+    // display's own resolution), colourBits + alphaBits per pixel; hides the cursor.
     void enterFullScreen();
     void close();
     void swapBuffers();
@@ -39,6 +40,7 @@ public:
     GLWindowRecord* gl;
     bool contextReady = false;
     bool fullScreen = false;
+    bool keepDisplayResolution = false;  // full screen asks for no width and height
     int32_t colourBits = 0;
     int32_t alphaBits = 0;
     int32_t depthBits = 0;

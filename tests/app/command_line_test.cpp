@@ -53,6 +53,53 @@ TEST(CommandLine, OptionsTable) {
     }
 }
 
+TEST(CommandLine, SizeOption) {
+    struct SizeCase {
+        std::vector<const char*> args;
+        bool bad;
+        int width, height;
+        bool chosen;
+    };
+    const SizeCase cases[] = {
+        {{}, false, 640, 480, false},
+        {{"--fullscreen"}, false, 640, 480, false},  // full screen at the display's own resolution
+        {{"--size", "1920x1080"}, false, 1920, 1080, true},
+        {{"--fullscreen", "--size=640x480"}, false, 640, 480, true},
+        {{"--windowed", "--size", "801X601"}, false, 801, 601, true},  // odd is fine for a window
+        {{"--size", "1x1"}, false, 1, 1, true},
+        {{"--size", "32767x32767"}, false, 32767, 32767, true},
+        {{"--capture", "a.mp4", "--size", "3840x2160"}, false, 3840, 2160, true},
+        {{"--capture", "f/%04d.png", "--size", "2x2"}, false, 2, 2, true},
+        {{"--capture", "a.mp4", "--size", "1921x1080"}, true, 0, 0, false},  // a capture's sizes are even
+        {{"--capture", "a.mp4", "--size", "1920x1081"}, true, 0, 0, false},
+        {{"--capture", "a.mp4", "--size", "1x2"}, true, 0, 0, false},
+        {{"--size", "0x480"}, true, 0, 0, false},
+        {{"--size", "32768x480"}, true, 0, 0, false},
+        {{"--size", "640"}, true, 0, 0, false},
+        {{"--size", "640x"}, true, 0, 0, false},
+        {{"--size", "x480"}, true, 0, 0, false},
+        {{"--size", "640x480x2"}, true, 0, 0, false},
+        {{"--size", "-640x480"}, true, 0, 0, false},
+        {{"--size", "640 x 480"}, true, 0, 0, false},
+        {{"--size", "640x480", "--size", "800x600"}, true, 0, 0, false},
+        {{"--size"}, true, 0, 0, false},
+    };
+    for (const SizeCase& c : cases) {
+        std::string shown;
+        CommandLine parsed = parseArgs(c.args, shown);
+        EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
+        if (c.bad) {
+            EXPECT_NE(parsed.error.find("size"), std::string::npos) << shown << parsed.error;
+            continue;
+        }
+        EXPECT_EQ(parsed.run.width, c.width) << shown;
+        EXPECT_EQ(parsed.run.height, c.height) << shown;
+        EXPECT_EQ(parsed.run.sizeChosen, c.chosen) << shown;
+        EXPECT_EQ(parsed.captureSettings.width, c.width) << shown;
+        EXPECT_EQ(parsed.captureSettings.height, c.height) << shown;
+    }
+}
+
 TEST(CommandLine, TheErrorNamesTheOffendingArgument) {
     const char* argv[] = {"velta", "--windowed", "--frobnicate"};
     EXPECT_NE(parseCommandLine(3, argv).error.find("--frobnicate"), std::string::npos);

@@ -3,11 +3,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "compat/HeadlessGL.h"
+#include "compat/Picture.h"
 #include "compat/wgl.h"
 #include "tests/platform/XTestServer.h"
 
@@ -211,6 +213,73 @@ TEST_F(WglTest, FullScreenCoversTheDisplayAndLeavingPutsTheWindowBack) {
     EXPECT_EQ(where.x, 0);
     EXPECT_EQ(where.y, 0);
     EXPECT_EQ(boundFramebuffer(), 0);
+}
+
+// The viewport the picture's whole 640 x 480 gets now.
+std::array<GLint, 4> wholePictureViewport() {
+    compatViewport(0, 0, 640, 480);
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    return viewport;
+}
+
+// The colour at (x, y) of what is drawn into now, as 0xRRGGBB.
+unsigned colourAt(int x, int y) {
+    GLubyte pixel[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return static_cast<unsigned>(pixel[0]) << 16 | static_cast<unsigned>(pixel[1]) << 8 | pixel[2];
+}
+
+TEST_F(WglTest, FullScreenDrawsThePictureAtTheDisplaysResolutionOrAtTheModesSize) {
+    struct Case {
+        DWORD fields;
+        DWORD width, height;
+        bool offScreen;                // drawn into a framebuffer, then scaled up
+        std::array<GLint, 4> picture;  // where the picture's 640 x 480 lands
+        int barX, barY;                // a pixel of a black bar
+    };
+    const Case cases[] = {
+        {DM_BITSPERPEL, 0, 0, false, {0, 32, 1280, 960}, 640, 10},                           // the 1280 x 1024 screen itself
+        {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 640, 480, true, {0, 0, 640, 480}, -1, -1},  // as before
+        {DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 1000, 600, true, {100, 0, 800, 600}, 50, 300},
+    };
+    open("wgl-picture");
+    for (const Case& c : cases) {
+        DEVMODEA mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = c.fields;
+        mode.dmBitsPerPel = 32;
+        mode.dmPelsWidth = c.width;
+        mode.dmPelsHeight = c.height;
+        ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL) << compatLastError();
+        MSG msg;
+        for (int i = 0; i < 100 && wholePictureViewport() != c.picture; ++i) {  // the new size arrives with a swap
+            PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+            SwapBuffers(dc);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(wholePictureViewport(), c.picture) << c.width << "x" << c.height;
+        EXPECT_EQ(boundFramebuffer() != 0, c.offScreen) << c.width << "x" << c.height;
+        // The show's white clear stays inside the picture; the bars stay black.
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_EQ(colourAt(c.picture[0] + c.picture[2] / 2, c.picture[1] + c.picture[3] / 2), 0xFFFFFFu);
+        EXPECT_EQ(colourAt(c.picture[0], c.picture[1]), 0xFFFFFFu);
+        EXPECT_EQ(colourAt(c.picture[0] + c.picture[2] - 1, c.picture[1] + c.picture[3] - 1), 0xFFFFFFu);
+        if (c.barX >= 0) {
+            EXPECT_EQ(colourAt(c.barX, c.barY), 0x000000u) << c.width << "x" << c.height;
+        }
+        ASSERT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+    }
+    // Back in the 640 x 480 window everything is as it was.
+    MSG msg;
+    for (int i = 0; i < 100 && wholePictureViewport() != std::array<GLint, 4>{0, 0, 640, 480}; ++i) {
+        PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        SwapBuffers(dc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(wholePictureViewport(), (std::array<GLint, 4>{0, 0, 640, 480}));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "no scissor where nothing lies outside the picture";
 }
 
 TEST(WglCursor, ShowCursorKeepsTheDisplayCounter) {

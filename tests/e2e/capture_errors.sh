@@ -41,6 +41,10 @@ env PATH="$work/bin" "$VELTA" --capture 'f%04d.png' --fps 1 --to 1 2>"$work/err"
   fail "PNG capture without ffmpeg: $(cat "$work/err")"
 [ "$(ls -A)" = "f0000.png" ] || fail "PNG capture without ffmpeg wrote: $(ls -A)"
 rm f0000.png
+# Frames of any size within the driver's limits, both sides even.
+expect_error 2 "even" --capture a.mp4 --size 641x480
+expect_error 2 "largest frame, [0-9]*x[0-9]*$" --capture 'made/f%04d.png' --size 32766x480
+expect_error 2 "largest frame, [0-9]*x[0-9]*$" --capture a.mp4 --size 480x32766
 # A range past the end of the show holds no frame.
 expect_error 2 "no frame" --capture 'f%04d.png' --fps 1 --from 46000 --to 50000
 # A frame pattern's missing folders are made for it, and taken away again

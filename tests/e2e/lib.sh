@@ -10,14 +10,15 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb and points DISPLAY at it; stops it (and a left-over velta) on exit.
+# Starts Xvfb (a screen of $1, default 1280x1024) and points DISPLAY at it;
+# stops it (and a left-over velta) on exit.
 # -noreset: by default the server resets whenever its last client leaves, and
 # a client connecting meanwhile is dropped. The scripts' own polls come and go,
 # so velta's question box (a connection of its own) was sometimes refused and
 # the question answered itself No.
 start_x() {
   work=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   velta_pid=""
   trap 'if [ -n "$velta_pid" ]; then kill -9 "$velta_pid" 2>/dev/null; fi; kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
