@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -28,8 +29,10 @@ constexpr int32_t kShowLengthMs = 46000;
 // The signal that asked the capture to stop; 0 while none has. The frame
 // loop asks before every frame, so the run ends between frames and the exit
 // code can say which signal it was; after the last frame, every wait (for
-// ffmpeg, for the music, the mix) asks it a few times a second.
-volatile sig_atomic_t interruptSignal = 0;
+// ffmpeg, for the music, the mix) asks it a few times a second, from
+// whichever thread waits: a lock-free atomic, safe in the handler too.
+std::atomic<int> interruptSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void recordInterrupt(int signal) { interruptSignal = signal; }
 
