@@ -1,7 +1,8 @@
-// Any file opened as the show's music: open, then read the whole stream at
-// one of several output rates. Whatever the bytes, open either fails (and the
-// stream is silent) or the stream yields samples in -1..1, then silence that
-// stays silence; and it ends.
+// Any file opened as the show's music: open, set a playback rate, seek, then
+// read the whole stream at one of several output rates. Whatever the bytes,
+// open either fails (and the stream is silent and cannot seek) or the stream
+// yields samples in -1..1, then silence that stays silence; and it ends. A
+// seek that succeeds puts the stream at the time asked for, to the millisecond.
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The last byte picks the output rate (0: the file's own).
     static const int rates[] = {0, 8000, 44100, 48000};
     if (size > 0 && rates[data[size - 1] & 3] != 0) stream.setOutputRate(rates[data[size - 1] & 3]);
+    // The byte before it picks a playback rate (0: the file's own) and a time to seek to.
+    if (size > 1) {
+        static const int playbackRates[] = {0, 11025, 44100, 96000};
+        const int playback = playbackRates[data[size - 2] & 3];
+        if (playback != 0) {
+            stream.setPlaybackRate(playback);
+            FUZZ_EXPECT(stream.playbackRate() == playback);
+        }
+        const int ms = (data[size - 2] >> 2) * 50;
+        const int rate = stream.sourceRate();
+        const bool sought = stream.seekTo(ms);
+        FUZZ_EXPECT(opened || !sought);
+        // (A damaged file may change its rate in the frames read after the seek.)
+        if (sought && stream.sourceRate() == rate) FUZZ_EXPECT(stream.timeMs() <= ms && stream.timeMs() >= ms - 1);
+    }
 
     std::vector<float> block(2 * kBlock);
     bool ended = false;

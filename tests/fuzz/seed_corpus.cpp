@@ -125,6 +125,13 @@ void texturePrograms() {
     put("texture_program", "no-operation-bytes", encodeProgramFile(header(4, 4, 1, Bytes{1, 2, 255}, 3)));
     // 36 bytes that ask for 256 layers of 4096 x 4096 (16 GiB) and no instruction.
     put("texture_program", "huge-256-layers-4096", encodeProgramFile(header(4096, 4096, 256, Bytes{}, 0)));
+    // Layers that take the whole memory limit (16 of 4096 x 4096 with the
+    // packing layer), so the one byte of code after them is over it.
+    put("texture_program", "code-over-memory-limit", encodeProgramFile(header(4096, 4096, 15, Bytes{0}, 1)));
+    // Texts, told from VTPG files by how they start: one whose header asks
+    // for too much, and one the assembler refuses.
+    putText("texture_program", "text-huge-header", "# 256 layers of 4096 x 4096\nprogram 4096x4096 layers 256 rgb 0 1 2\n");
+    putText("texture_program", "text-unknown-operation", "program 8x8 layers 1 rgb 0 0 0\nSparkle layer=0\n");
     put("texture_program", "short-header", Bytes{'V', 'T', 'P', 'G', 8, 0, 0, 0});
     put("texture_program", "no-magic", Bytes(36, 0));
 
@@ -226,6 +233,8 @@ void commandLines() {
         "--music=a.mp3|--capture=x.mkv",
         "--capture|x.mp4|--no-vsync",
         "-h|--|--windowed",
+        "--capture|x.mp4|--start|5000",
+        "--capture|x.png|--loop|--speed|2",
     };
     int n = 0;
     for (const char* line : lines) {

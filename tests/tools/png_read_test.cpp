@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -193,41 +194,49 @@ TEST_F(PngRead, SixteenBitMidGreyReadsAsItsEightBitTwin) {
     EXPECT_EQ(a.rgba[0], 128);
 }
 
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+// One chunk with its checksum, declaring data.size() bytes unless told otherwise.
+void appendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    put32(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = start; i < out.size(); ++i) {
+        c ^= out[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    put32(out, c ^ 0xFFFFFFFFu);
+}
+
 // The smallest PNG that declares width x height: signature, IHDR, an IDAT
 // of a few bytes and IEND, with correct checksums.
 std::vector<uint8_t> headerOnlyPng(uint32_t width, uint32_t height) {
-    auto crc = [](const std::vector<uint8_t>& bytes, size_t from) {
-        uint32_t c = 0xFFFFFFFFu;
-        for (size_t i = from; i < bytes.size(); ++i) {
-            c ^= bytes[i];
-            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-        }
-        return c ^ 0xFFFFFFFFu;
-    };
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto put32 = [&](uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-    };
-    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-        put32(static_cast<uint32_t>(data.size()));
-        const size_t start = out.size();
-        out.insert(out.end(), type, type + 4);
-        out.insert(out.end(), data.begin(), data.end());
-        put32(crc(out, start));
-    };
     std::vector<uint8_t> ihdr;
-    for (uint32_t v : {width, height})
-        for (int s = 24; s >= 0; s -= 8) ihdr.push_back(static_cast<uint8_t>(v >> s));
+    put32(ihdr, width);
+    put32(ihdr, height);
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
-    chunk("IHDR", ihdr);
-    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00});
-    chunk("IEND", {});
+    appendChunk(out, "IHDR", ihdr);
+    appendChunk(out, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00});
+    appendChunk(out, "IEND", {});
     return out;
 }
 
+std::vector<uint8_t> fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST_F(PngRead, DeclaredSizeIsCheckedAgainstTheMemoryLimitBeforeAllocating) {
-    const std::vector<uint8_t> huge = headerOnlyPng(65535, 65535);
-    std::ofstream(path("huge.png"), std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), static_cast<std::streamsize>(huge.size()));
+    writeBytes(path("huge.png"), headerOnlyPng(65535, 65535));
     RgbaPicture got;
     std::string error;
     EXPECT_FALSE(readPng(path("huge.png"), got, &error));
@@ -242,6 +251,57 @@ TEST_F(PngRead, DeclaredSizeIsCheckedAgainstTheMemoryLimitBeforeAllocating) {
     EXPECT_EQ(error, "a 16 x 16 picture needs 1024 bytes, over the memory limit of 1023 bytes");
     EXPECT_TRUE(readPng(path("small.png"), got, &error, 1024)) << error;
     EXPECT_EQ(got.rgba.size(), 1024u);
+}
+
+// Chunks go after IHDR (signature 8 bytes, IHDR 25), where metadata may be.
+std::vector<uint8_t> withChunksAfterHeader(const std::vector<uint8_t>& png, const std::vector<uint8_t>& chunks) {
+    std::vector<uint8_t> out(png.begin(), png.begin() + 33);
+    out.insert(out.end(), chunks.begin(), chunks.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
+TEST_F(PngRead, MetadataIsSkippedAndAChunkOverItsLimitIsRefusedAtItsHeader) {
+    PngRecipe recipe = picture(PNG_COLOR_TYPE_RGB, 8, std::vector<uint16_t>(24, 99));
+    ASSERT_TRUE(writeRecipePng(path("plain.png"), recipe));
+    const std::vector<uint8_t> plain = fileBytes(path("plain.png"));
+    RgbaPicture want;
+    std::string error;
+    ASSERT_TRUE(readPng(path("plain.png"), want, &error)) << error;
+
+    // Text, a suggested palette, a time and a pixel size change nothing.
+    std::vector<uint8_t> metadata;
+    appendChunk(metadata, "tEXt", std::vector<uint8_t>{'T', 'i', 't', 'l', 'e', 0, 'v', 'e', 'l', 't', 'a'});
+    appendChunk(metadata, "sPLT", std::vector<uint8_t>{'s', 0, 8, 1, 2, 3, 4, 0, 5});
+    appendChunk(metadata, "tIME", std::vector<uint8_t>{0x07, 0xEA, 12, 16, 8, 30, 0});
+    appendChunk(metadata, "pHYs", std::vector<uint8_t>{0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1});
+    writeBytes(path("metadata.png"), withChunksAfterHeader(plain, metadata));
+    RgbaPicture got;
+    ASSERT_TRUE(readPng(path("metadata.png"), got, &error)) << error;
+    EXPECT_EQ(got.rgba, want.rgba);
+
+    // A chunk header claiming a gigabyte is refused as it is read, before
+    // libpng sets aside (and clears) that much; without the limit the read
+    // only ended where the file did. The same for a critical chunk.
+    const struct {
+        const char* type;
+        const char* reason;
+    } cases[] = {
+        {"sPLT", "sPLT: chunk data is too large"},
+        {"zTXt", "zTXt: chunk data is too large"},
+        {"iCCP", "iCCP: chunk data is too large"},
+        {"PLTE", "PLTE: chunk data is too large"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> claim;
+        put32(claim, 0x42608200u);
+        claim.insert(claim.end(), c.type, c.type + 4);
+        claim.insert(claim.end(), 100, '<');
+        writeBytes(path("claim.png"), withChunksAfterHeader(plain, claim));
+        EXPECT_FALSE(readPng(path("claim.png"), got, &error)) << c.type;
+        EXPECT_EQ(error, c.reason);
+        EXPECT_TRUE(got.rgba.empty());
+    }
 }
 
 TEST_F(PngRead, UnreadableFilesFailWithTheReason) {

@@ -23,9 +23,27 @@ struct ReadState {
     png_longjmp(png, 1);
 }
 
+// The most one chunk other than IDAT may hold. libpng only warns about a
+// longer one and then allocates and clears its whole declared length: a
+// 192-byte file claiming a gigabyte of sPLT kept it busy for seconds. Real
+// writers split pictures into small chunks and keep metadata far below this.
+constexpr png_alloc_size_t kChunkBytes = 8'000'000;
+
+// Chunks this reader has no use for (text, palettes to suggest, placement,
+// times, background): skipped unread instead of decoded and kept.
+constexpr png_byte kUnusedChunks[] = "bKGD\0eXIf\0hIST\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0tEXt\0tIME\0zTXt";
+
+bool endsWith(const char* text, const char* tail) {
+    const size_t length = std::strlen(text), tailLength = std::strlen(tail);
+    return length >= tailLength && std::strcmp(text + length - tailLength, tail) == 0;
+}
+
 // Warnings (an odd chunk, a colour profile that does not match) do not stop
-// the read, and a library prints nothing.
-void onWarning(png_structp, png_const_charp) {}
+// the read, and a library prints nothing. A chunk over the limit above does:
+// libpng reports it as a warning only.
+void onWarning(png_structp png, png_const_charp message) {
+    if (endsWith(message, "chunk data is too large")) png_error(png, message);
+}
 
 // Tells a file that ends early from one the system cannot read.
 void readBytes(png_structp png, png_bytep data, size_t length) {
@@ -83,6 +101,8 @@ bool readOpenPng(ReadState& state, RgbaPicture& picture, uint64_t memoryLimit) {
     }
     png_set_read_fn(png, &state, readBytes);
     png_set_sig_bytes(png, sizeof signature);
+    png_set_chunk_malloc_max(png, kChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, sizeof kUnusedChunks / 5);
     bool ok = readHeader(png, info);
     if (ok) {
         const uint64_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);

@@ -19,9 +19,11 @@ struct RgbaPicture {
 // alpha and pictures without an alpha channel are opaque. A file with a gAMA
 // chunk is converted from its gamma to sRGB; a file without one is taken to
 // be sRGB already. False with a one-line reason in *error when the file is
-// missing, unreadable, not a PNG, damaged, or when its pixels (width x height
+// missing, unreadable, not a PNG, damaged, when one of its chunks other than
+// the picture data declares more than 8 MB, or when its pixels (width x height
 // x 4 bytes) would take more than memoryLimit bytes; nothing is allocated for
-// the pixels before that check.
+// the pixels before that check. Metadata (text, times, suggested palettes) is
+// skipped unread.
 bool readPng(const std::string& path, RgbaPicture& picture, std::string* error,
              uint64_t memoryLimit = defaultMemoryLimit);
 
