@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
 #include "capture/CaptureSoundtrack.h"
 #include "capture/FramePath.h"
@@ -92,12 +93,7 @@ public:
     int finish(LoopEnd end, std::string& failure) override {
         showProgress(true);
         const bool stoppedByUs = frameTimeMs(frame_, settings_.rate) >= settings_.toMs;
-        if (const int signal = interruptSignal; signal != 0) {
-            sink_->discard();
-            failure = "capture interrupted by signal " + std::to_string(signal) + " (" + strsignal(signal) +
-                      "); nothing written";
-            return exitCodeForSignal(signal);
-        }
+        if (interruptSignal != 0) return interrupted(failure);
         if (failure_.empty() && end == LoopEnd::Quit && !stoppedByUs) {
             sink_->discard();
             failure = "capture ended before its last frame; nothing written";
@@ -110,6 +106,7 @@ public:
         }
         std::string error;
         if (failure_.empty() && !sink_->finish(error)) fail(error);
+        if (interruptSignal != 0) return interrupted(failure);  // while the last frames were written
         if (!failure_.empty()) {
             sink_->discard();
             failure = failure_;
@@ -119,6 +116,14 @@ public:
     }
 
 private:
+    int interrupted(std::string& failure) {
+        const int signal = interruptSignal;
+        sink_->discard();
+        failure = "capture interrupted by signal " + std::to_string(signal) + " (" + strsignal(signal) +
+                  "); nothing written";
+        return exitCodeForSignal(signal);
+    }
+
     bool fail(const std::string& why) {
         if (failure_.empty()) failure_ = why;
         return false;
@@ -182,7 +187,7 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
         sink = std::make_unique<PngSequenceWriter>(pattern);
     } else {
         sink = std::make_unique<VideoEncoder>(
-            settings.path, settings.rate, [&capture, &settings](const std::string& wavPath, std::string& error) {
+            settings.path, settings.rate, settings.video, [&capture, &settings](const std::string& wavPath, std::string& error) {
                 SoundtrackRequest request;
                 request.musicPath = settings.musicPath;
                 request.volumes = capture->volumes();
@@ -192,6 +197,9 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
                 return writeSoundtrack(request, wavPath, error) == SoundtrackResult::Written;
             });
     }
+    // The renderer hands frames over and draws on while a thread writes them;
+    // two in flight keep both busy (more only cost memory).
+    sink = std::make_unique<AsyncSink>(std::move(sink), 2, [] { return interruptSignal != 0; });
     catchInterrupts();
     // Checked before anything is rendered.
     std::string error;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "capture/FrameRate.h"
+#include "capture/VideoQuality.h"
 
 struct CaptureSettings {
     std::string path;   // a video file, or PNG files with a %d / %0Nd frame number
@@ -12,4 +13,5 @@ struct CaptureSettings {
     int32_t fromMs = 0;
     int32_t toMs = INT32_MAX;
     std::string musicPath = "tundrawaves.mp3";  // --music FILE
+    VideoQuality video;  // --crf, --preset
 };

@@ -62,8 +62,9 @@ bool ChildProcess::start(const std::vector<std::string>& argv, bool pipeStdin, c
         if (pipeStdin) close(pipeFds[1]);
         return false;
     }
-    pid_ = pid;
     stdin_ = pipeStdin ? pipeFds[1] : -1;
+    pid_ = pid;
+    if (interrupted_) interrupt();
     return true;
 }
 
@@ -86,11 +87,11 @@ bool ChildProcess::finish() {
         close(stdin_);
         stdin_ = -1;
     }
-    if (pid_ < 0) return false;
+    const int pid = pid_.exchange(-1);
+    if (pid < 0) return false;
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    pid_ = -1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -99,11 +100,15 @@ void ChildProcess::abort() {
         close(stdin_);
         stdin_ = -1;
     }
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+    if (const int pid = pid_.exchange(-1); pid > 0) {
+        kill(pid, SIGTERM);
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        pid_ = -1;
     }
+}
+
+void ChildProcess::interrupt() {
+    interrupted_ = true;
+    if (const int pid = pid_.load(); pid > 0) kill(pid, SIGKILL);
 }

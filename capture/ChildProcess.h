@@ -1,6 +1,7 @@
 #pragma once
 // A child program started without a shell (arguments passed as they are),
 // optionally with a pipe to its standard input.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,16 @@ public:
     bool finish();
     // Kills and reaps the child (on an error path).
     void abort();
+    // Kills the child without waiting, from any thread: a write() blocked on
+    // a child that stopped reading then fails. Also kills a child started
+    // later. finish() or abort() reaps it.
+    void interrupt();
 
 private:
-    int pid_ = -1;
+    // Atomic for interrupt(); taken (set to -1) before reaping, so a pid the
+    // system has handed on is never signalled.
+    std::atomic<int> pid_{-1};
+    std::atomic<bool> interrupted_{false};
     int stdin_ = -1;
 };
 

@@ -18,8 +18,8 @@ std::string rateText(const FrameRate& rate) {
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack)
-    : path_(std::move(path)), rate_(rate), soundtrack_(std::move(soundtrack)) {
+VideoEncoder::VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, Soundtrack soundtrack)
+    : path_(std::move(path)), rate_(rate), quality_(std::move(quality)), soundtrack_(std::move(soundtrack)) {
     const std::string directory = directoryOf(path_);
     const std::string base = baseNameOf(path_);
     // The extension stays last: ffmpeg picks the container by it.
@@ -48,7 +48,8 @@ bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
     const std::vector<std::string> rest = {
         "-f", "rawvideo", "-pix_fmt", "bgra", "-s", std::to_string(width) + "x" + std::to_string(height),
         "-framerate", rateText(rate_), "-i", "pipe:0",
-        "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p", videoTemp_};
+        "-c:v", "libx264", "-preset", quality_.preset, "-crf", std::to_string(quality_.crf),
+        "-pix_fmt", "yuv420p", videoTemp_};
     arguments.insert(arguments.end(), rest.begin(), rest.end());
     if (!encoder_.start(arguments, true, logTemp_)) {
         error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
@@ -126,6 +127,8 @@ void VideoEncoder::discard() {
     encoding_ = false;
     removeTemporaries();
 }
+
+void VideoEncoder::interrupt() { encoder_.interrupt(); }
 
 void VideoEncoder::removeTemporaries() {
     for (const std::string* name : {&videoTemp_, &muxTemp_, &wavTemp_, &logTemp_}) std::remove(name->c_str());

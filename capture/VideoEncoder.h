@@ -9,6 +9,7 @@
 #include "capture/CaptureSink.h"
 #include "capture/ChildProcess.h"
 #include "capture/FrameRate.h"
+#include "capture/VideoQuality.h"
 
 class VideoEncoder : public CaptureSink {
 public:
@@ -17,13 +18,15 @@ public:
     // sets `error` when writing failed.
     using Soundtrack = std::function<bool(const std::string& wavPath, std::string& error)>;
 
-    VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack);
+    VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, Soundtrack soundtrack);
     ~VideoEncoder() override;
 
     bool start(std::string& error) override;
     bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
+    // Kills ffmpeg, so that a write blocked on it fails.
+    void interrupt() override;
 
 private:
     bool startEncoder(int width, int height, std::string& error);
@@ -34,6 +37,7 @@ private:
 
     std::string path_;
     FrameRate rate_;
+    VideoQuality quality_;
     Soundtrack soundtrack_;
     std::string videoTemp_, muxTemp_, wavTemp_, logTemp_;
     ChildProcess encoder_;

@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/ChildProcess.h"
@@ -76,6 +78,29 @@ TEST(CaptureChildProcess, WritingToAChildThatEndedFails) {
     for (int i = 0; i < 64 && ok; ++i) ok = child.write(block.data(), block.size());
     EXPECT_FALSE(ok);
     child.finish();
+}
+
+TEST(CaptureChildProcess, InterruptFailsAWriteBlockedOnAChildThatDoesNotRead) {
+    signal(SIGPIPE, SIG_IGN);
+    ChildProcess child;
+    ASSERT_TRUE(child.start({"sleep", "60"}, true, ""));
+    std::vector<char> block(1 << 20, 'x');  // far beyond the pipe's buffer: the write blocks
+    bool written = true;
+    std::thread writer([&] { written = child.write(block.data(), block.size()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    child.interrupt();  // from another thread, as a capture's shutdown does
+    writer.join();
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(child.finish()) << "a killed child did not succeed";
+}
+
+TEST(CaptureChildProcess, InterruptAlsoStopsAChildStartedAfterIt) {
+    ChildProcess child;
+    child.interrupt();
+    ASSERT_TRUE(child.start({"sleep", "60"}, true, ""));
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(child.finish());
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30)) << "the child was not killed";
 }
 
 }  // namespace
