@@ -13,6 +13,10 @@
 
 extern char** environ;
 
+namespace {
+constexpr int kPipeBytes = 1 << 20;
+}  // namespace
+
 std::string findProgram(const std::string& name) {
     if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : std::string();
     const char* path = std::getenv("PATH");
@@ -40,6 +44,9 @@ bool ChildProcess::start(const std::vector<std::string>& argv, bool pipeStdin, c
     if (program.empty()) return false;
     int pipeFds[2] = {-1, -1};
     if (pipeStdin && pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    // A whole video frame per pipe buffer rather than 64 KiB: far fewer
+    // wake-ups on either side (best effort; the system may cap it).
+    if (pipeStdin) fcntl(pipeFds[1], F_SETPIPE_SZ, kPipeBytes);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

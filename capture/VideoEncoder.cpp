@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "capture/CaptureFiles.h"
+#include "capture/Yuv420.h"
 #include "tools/cli/OutputFile.h"
 
 namespace {
@@ -44,9 +45,12 @@ bool VideoEncoder::start(std::string& error) {
 }
 
 bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
+    // Converted here (the writer thread's time, well under ffmpeg's), the
+    // frames cross the pipe in 4:2:0, 1.5 bytes a pixel instead of 4.
+    planar_ = width % 2 == 0 && height % 2 == 0;
     std::vector<std::string> arguments = quietFfmpeg();
     const std::vector<std::string> rest = {
-        "-f", "rawvideo", "-pix_fmt", "bgra", "-s", std::to_string(width) + "x" + std::to_string(height),
+        "-f", "rawvideo", "-pix_fmt", planar_ ? "yuv420p" : "bgra", "-s", std::to_string(width) + "x" + std::to_string(height),
         "-framerate", rateText(rate_), "-i", "pipe:0",
         "-c:v", "libx264", "-preset", quality_.preset, "-crf", std::to_string(quality_.crf),
         "-pix_fmt", "yuv420p", videoTemp_};
@@ -61,7 +65,9 @@ bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
 
 bool VideoEncoder::write(int64_t, std::vector<uint8_t>& bgra, int width, int height, std::string& error) {
     if (!encoding_ && !startEncoder(width, height, error)) return false;
-    if (!encoder_.write(bgra.data(), bgra.size())) {
+    if (planar_) bgraToYuv420(bgra.data(), width, height, yuv_);
+    const std::vector<uint8_t>& frame = planar_ ? yuv_ : bgra;
+    if (!encoder_.write(frame.data(), frame.size())) {
         encoding_ = false;
         encoder_.finish();
         error = "ffmpeg stopped taking frames: " + ffmpegError();

@@ -1,5 +1,5 @@
 #pragma once
-// A video file written by an ffmpeg child process: raw RGB frames through a
+// A video file written by an ffmpeg child process: raw frames through a
 // pipe, encoded as H.264 (yuv420p), the container chosen by the file's
 // extension. With a soundtrack, a second ffmpeg run muxes it in (AAC). All of
 // it is written under temporary names in the target's directory; the file
@@ -42,4 +42,6 @@ private:
     std::string videoTemp_, muxTemp_, wavTemp_, logTemp_;
     ChildProcess encoder_;
     bool encoding_ = false;
+    bool planar_ = false;       // frames go to ffmpeg as yuv420p (even sizes), else as BGRA
+    std::vector<uint8_t> yuv_;  // reused for every frame
 };

@@ -84,7 +84,7 @@ TEST(CaptureChildProcess, InterruptFailsAWriteBlockedOnAChildThatDoesNotRead) {
     signal(SIGPIPE, SIG_IGN);
     ChildProcess child;
     ASSERT_TRUE(child.start({"sleep", "60"}, true, ""));
-    std::vector<char> block(1 << 20, 'x');  // far beyond the pipe's buffer: the write blocks
+    std::vector<char> block(8 << 20, 'x');  // far beyond the pipe's buffer (1 MiB at most): the write blocks
     bool written = true;
     std::thread writer([&] { written = child.write(block.data(), block.size()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

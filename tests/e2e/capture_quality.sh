@@ -34,6 +34,16 @@ size() { stat -c %s "$1"; }
 [ "$(size small.mkv)" -lt $(( $(size default.mp4) / 2 )) ] ||
   fail "crf 45 is not much smaller than crf 18: $(size small.mkv) against $(size default.mp4) bytes"
 
+# The picture survives the trip: the lossless video's first frame, decoded
+# back to RGB, against the PNG capture of the same frame (4:2:0 chroma and
+# rounding cost a little; swapped or mis-scaled colours cost far more).
+"$VELTA" --capture 'png%d.png' --fps 10 --from 30000 --to 30001 2>"$work/err" || fail "PNG capture: $(cat "$work/err")"
+psnr=$(ffmpeg -hide_banner -nostdin -i png300.png -i lossless.mp4 \
+         -lavfi "[1:v]trim=end_frame=1,format=rgb24[v];[0:v]format=rgb24[p];[p][v]psnr" -f null - 2>&1 |
+       sed -n 's/.*PSNR r:.* average:\([0-9.inf]*\).*/\1/p')
+rm -f png300.png
+awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 > 35) }' || fail "the video's colours differ from the PNG's: PSNR '$psnr' dB"
+
 # Only a video has an encoder: usage errors, one line, nothing written.
 for args in "--capture f/%04d.png --crf 20" "--capture a.mp4 --crf 52" "--capture a.mp4 --preset quick" "--crf 20"; do
   # shellcheck disable=SC2086
