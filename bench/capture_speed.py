@@ -57,7 +57,8 @@ def size_args(velta):
 
 
 def run(velta, args):
-    """(wall seconds, velta's VmHWM in KiB, largest process's ru_maxrss in KiB)."""
+    """(wall seconds, velta's VmHWM in KiB, largest process's ru_maxrss in KiB,
+    CPU seconds of velta and the ffmpeg runs it waited for)."""
     out = os.path.join(scratch, "out")
     shutil.rmtree(out, ignore_errors=True)
     os.mkdir(out)
@@ -66,10 +67,11 @@ def run(velta, args):
     process = subprocess.Popen([velta] + args, env=env, cwd=scratch,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     peak = [0]
+    ended = threading.Event()
 
     def watch():  # VmHWM only grows: the last reading before exit is velta's peak, near enough
         status = "/proc/%d/status" % process.pid
-        while process.poll() is None:
+        while not ended.is_set():  # never poll(): the wait4 below must reap velta itself
             try:
                 with open(status) as f:
                     for line in f:
@@ -83,13 +85,14 @@ def run(velta, args):
     watcher.start()
     _, status, usage = os.wait4(process.pid, 0)
     seconds = time.perf_counter() - began
+    ended.set()
     process.returncode = os.waitstatus_to_exitcode(status)
     watcher.join()
     error = process.stderr.read().decode(errors="replace").strip()
     if process.returncode != 0:
         sys.exit("%s %s: exit code %d: %s" % (velta, " ".join(args), process.returncode, error))
     shutil.rmtree(out, ignore_errors=True)
-    return seconds, peak[0], usage.ru_maxrss
+    return seconds, peak[0], usage.ru_maxrss, usage.ru_utime + usage.ru_stime
 
 
 def spread(values, unit="", digits=2):
@@ -123,27 +126,33 @@ try:
     print("%d runs each, in turn%s" % (options.runs, ", --size " + options.size if options.size else ""))
     for velta in veltas:
         r = results[velta]
-        wall = [s for s, _, _ in r["mp4"]]
+        wall = [s for s, _, _, _ in r["mp4"]]
         print("\n" + velta)
-        print("  whole show to MP4: %s; x real time: %s (target <= 0.35)"
-              % (spread(wall, " s", 1), spread([s / SHOW_SECONDS for s in wall], "", 3)))
+        print("  whole show to MP4: %s; x real time: %s (target <= 0.35); CPU %s"
+              % (spread(wall, " s", 1), spread([s / SHOW_SECONDS for s in wall], "", 3),
+                 spread([c for _, _, _, c in r["mp4"]], " s", 1)))
         print("  peak memory, whole show / 10 frames: velta %s (target <= 1.2), largest process %s"
               % (spread([a[1] / b[1] for a, b in zip(r["mp4"], r["few"])], "", 3),
                  spread([a[2] / b[2] for a, b in zip(r["mp4"], r["few"])], "", 3)))
         print("    velta's own peak: whole show %s, 10 frames %s"
-              % (spread([p / 1024 for _, p, _ in r["mp4"]], " MiB", 1), spread([p / 1024 for _, p, _ in r["few"]], " MiB", 1)))
-        print("  --from 45900 (2754 frames drawn, 6 written): %s; / whole show written: %s (target <= 1)"
-              % (spread([s for s, _, _ in r["skip"]], " s", 1),
-                 spread([a[0] / b[0] for a, b in zip(r["skip"], r["mp4"])], "", 3)))
+              % (spread([p / 1024 for _, p, _, _ in r["mp4"]], " MiB", 1),
+                 spread([p / 1024 for _, p, _, _ in r["few"]], " MiB", 1)))
+        print("  --from 45900 (2754 frames drawn, 6 written) / whole show written (target <= 1): wall %s, CPU %s"
+              % (spread([a[0] / b[0] for a, b in zip(r["skip"], r["mp4"])], "", 3),
+                 spread([a[3] / b[3] for a, b in zip(r["skip"], r["mp4"])], "", 3)))
         if options.png:
-            print("  whole show to PNG: %s; x real time: %s"
-                  % (spread([s for s, _, _ in r["png"]], " s", 1), spread([s / SHOW_SECONDS for s, _, _ in r["png"]], "", 3)))
+            print("  whole show to PNG: %s; x real time: %s; CPU %s"
+                  % (spread([s for s, _, _, _ in r["png"]], " s", 1),
+                     spread([s / SHOW_SECONDS for s, _, _, _ in r["png"]], "", 3),
+                     spread([c for _, _, _, c in r["png"]], " s", 1)))
     if len(veltas) > 1:
         first = results[veltas[0]]
         for velta in veltas[1:]:
             r = results[velta]
             print("\n%s / %s, run by run:" % (velta, veltas[0]))
             for name, _ in cases:
-                print("  %-5s wall time: %s" % (name, spread([a[0] / b[0] for a, b in zip(r[name], first[name])], "", 3)))
+                print("  %-5s wall time: %s; CPU time: %s"
+                      % (name, spread([a[0] / b[0] for a, b in zip(r[name], first[name])], "", 3),
+                         spread([a[3] / b[3] for a, b in zip(r[name], first[name])], "", 3)))
 finally:
     shutil.rmtree(scratch, ignore_errors=True)
