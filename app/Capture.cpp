@@ -187,7 +187,8 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
         sink = std::make_unique<PngSequenceWriter>(pattern);
     } else {
         sink = std::make_unique<VideoEncoder>(
-            settings.path, settings.rate, settings.video, [&capture, &settings](const std::string& wavPath, std::string& error) {
+            settings.path, settings.rate, settings.video,
+            [&capture, &settings](const std::string& wavPath, std::string& error) {
                 SoundtrackRequest request;
                 request.musicPath = settings.musicPath;
                 request.volumes = capture->volumes();

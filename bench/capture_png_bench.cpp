@@ -161,7 +161,8 @@ BENCHMARK_CAPTURE(BM_CapturePng, level1_default_sub, Settings{1, Z_DEFAULT_STRAT
 BENCHMARK_CAPTURE(BM_CapturePng, level1_filtered_up, Settings{1, Z_FILTERED, kUp})->Apply(spread);
 BENCHMARK_CAPTURE(BM_CapturePng, level2_default_up, Settings{2, Z_DEFAULT_STRATEGY, kUp})->Apply(spread);
 BENCHMARK_CAPTURE(BM_CapturePng, level3_rle_up, Settings{3, Z_RLE, kUp})->Apply(spread);
-BENCHMARK_CAPTURE(BM_CapturePng, level1_default_up_libpng_swaps, Settings{1, Z_DEFAULT_STRATEGY, kUp, true})->Apply(spread);
+BENCHMARK_CAPTURE(BM_CapturePng, level1_default_up_libpng_swaps, Settings{1, Z_DEFAULT_STRATEGY, kUp, true})
+    ->Apply(spread);
 BENCHMARK_CAPTURE(BM_CapturePng, level1_rle_up_libpng_swaps, Settings{1, Z_RLE, kUp, true})->Apply(spread);
 BENCHMARK_CAPTURE(BM_CapturePng, level6_default_all, Settings{6, Z_DEFAULT_STRATEGY, kAll})->Apply(spread);
 

@@ -8,9 +8,11 @@ same machine state):
   - peak memory of that capture against a capture of 10 frames to MP4
     (target <= 1.2): velta's own peak (VmHWM, read while it runs) and the
     largest process's (ru_maxrss, ffmpeg included);
-  - frames before --from: the whole show drawn but only its last 100 ms
-    written (--from 45900) against the whole show written; drawn-only frames
-    must cost no more than written ones (ratio <= 1);
+  - frames before --from: the show's first 10 s drawn but only its last
+    100 ms written (--from 9900 --to 10000) against all 600 frames written
+    (--to 10000); drawn-only frames must cost no more than written ones
+    (ratio <= 1; on a shared machine the CPU time says it, the wall time
+    also says how much of the machine the run got);
   - with --png, the whole show to PNG files too.
 
     xvfb-run -a python3 bench/capture_speed.py [--runs N] [--size WxH] [--png] VELTA [VELTA...]
@@ -108,7 +110,8 @@ try:
         sys.exit("sox and lame are needed to make the soundtrack")
     cases = [("mp4", ["--capture", "OUT/show.mp4", "--fps", "60"]),
              ("few", ["--capture", "OUT/few.mp4", "--fps", "60", "--to", "160"]),
-             ("skip", ["--capture", "OUT/end.mp4", "--fps", "60", "--from", "45900"])]
+             ("part", ["--capture", "OUT/part.mp4", "--fps", "60", "--to", "10000"]),
+             ("skip", ["--capture", "OUT/skip.mp4", "--fps", "60", "--from", "9900", "--to", "10000"])]
     if options.png:
         cases.append(("png", ["--capture", "OUT/%05d.png", "--fps", "60"]))
     results = {velta: {name: [] for name, _ in cases} for velta in veltas}
@@ -121,7 +124,12 @@ try:
         for name, args in cases:
             for velta in veltas:  # in turn, so every velta meets the same machine state
                 results[velta][name].append(run(velta, args + extra[velta]))
-        print("run %d of %d done" % (number + 1, options.runs), file=sys.stderr)
+        # Each run's figures as they come, so that a cut-short run still tells something.
+        print("run %d: " % (number + 1) + "; ".join(
+            "%s %s" % (os.path.basename(velta), " ".join("%s %.1f s/%.1f cpu" % (name, results[velta][name][-1][0],
+                                                                               results[velta][name][-1][3])
+                                                        for name, _ in cases))
+            for velta in veltas), flush=True)
 
     print("%d runs each, in turn%s" % (options.runs, ", --size " + options.size if options.size else ""))
     for velta in veltas:
@@ -137,9 +145,10 @@ try:
         print("    velta's own peak: whole show %s, 10 frames %s"
               % (spread([p / 1024 for _, p, _, _ in r["mp4"]], " MiB", 1),
                  spread([p / 1024 for _, p, _, _ in r["few"]], " MiB", 1)))
-        print("  --from 45900 (2754 frames drawn, 6 written) / whole show written (target <= 1): wall %s, CPU %s"
-              % (spread([a[0] / b[0] for a, b in zip(r["skip"], r["mp4"])], "", 3),
-                 spread([a[3] / b[3] for a, b in zip(r["skip"], r["mp4"])], "", 3)))
+        print("  --from 9900 --to 10000 (600 frames drawn, 6 written) / --to 10000 (600 written) (target <= 1): "
+              "wall %s, CPU %s"
+              % (spread([a[0] / b[0] for a, b in zip(r["skip"], r["part"])], "", 3),
+                 spread([a[3] / b[3] for a, b in zip(r["skip"], r["part"])], "", 3)))
         if options.png:
             print("  whole show to PNG: %s; x real time: %s; CPU %s"
                   % (spread([s for s, _, _, _ in r["png"]], " s", 1),

@@ -50,8 +50,8 @@ bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
     planar_ = width % 2 == 0 && height % 2 == 0;
     std::vector<std::string> arguments = quietFfmpeg();
     const std::vector<std::string> rest = {
-        "-f", "rawvideo", "-pix_fmt", planar_ ? "yuv420p" : "bgra", "-s", std::to_string(width) + "x" + std::to_string(height),
-        "-framerate", rateText(rate_), "-i", "pipe:0",
+        "-f", "rawvideo", "-pix_fmt", planar_ ? "yuv420p" : "bgra",
+        "-s", std::to_string(width) + "x" + std::to_string(height), "-framerate", rateText(rate_), "-i", "pipe:0",
         "-c:v", "libx264", "-preset", quality_.preset, "-crf", std::to_string(quality_.crf),
         "-pix_fmt", "yuv420p", videoTemp_};
     arguments.insert(arguments.end(), rest.begin(), rest.end());

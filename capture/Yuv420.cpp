@@ -5,7 +5,9 @@
 namespace {
 
 // BT.601 in 8-bit fixed point (scaled by 256), studio range.
-inline uint8_t lumaOf(int b, int g, int r) { return static_cast<uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16); }
+inline uint8_t lumaOf(int b, int g, int r) {
+    return static_cast<uint8_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+}
 
 }  // namespace
 

@@ -88,7 +88,8 @@ TEST(CaptureAsyncSink, FramesReachTheSinkInOrderOnItsThreadInBuffersThatGoRound)
         ASSERT_EQ(sink.frames.size(), 200u) << "depth " << depth;
         for (size_t i = 0; i < sink.frames.size(); ++i) {
             EXPECT_EQ(sink.frames[i], static_cast<int64_t>(i) + 7) << "depth " << depth;
-            EXPECT_EQ(sink.firstBytes[i], (static_cast<int>(i) + 7) & 0xff) << "frame " << i + 7 << " holds another's pixels";
+            EXPECT_EQ(sink.firstBytes[i], (static_cast<int>(i) + 7) & 0xff)
+                << "frame " << i + 7 << " holds another's pixels";
         }
         EXPECT_TRUE(sink.sizesOk);
         EXPECT_EQ(sink.threads.size(), 1u);
