@@ -198,8 +198,9 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
                 return writeSoundtrack(request, wavPath, error) == SoundtrackResult::Written;
             });
     }
-    // The renderer hands frames over and draws on while a thread writes them;
-    // two in flight keep both busy (more only cost memory).
+    // The renderer hands frames over and draws on while a thread writes them.
+    // Two in flight: the writer has the next frame as soon as it is done with
+    // one; each more would only even out uneven frames, for a frame's memory.
     sink = std::make_unique<AsyncSink>(std::move(sink), 2, [] { return interruptSignal != 0; });
     catchInterrupts();
     // Checked before anything is rendered.
