@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
 #include "capture/CaptureSoundtrack.h"
 #include "capture/FramePath.h"
@@ -218,7 +219,8 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
         sink = std::make_unique<PngSequenceWriter>(pattern);
     } else {
         sink = std::make_unique<VideoEncoder>(
-            settings.path, settings.rate, [&capture, &settings](const std::string& wavPath, std::string& error) {
+            settings.path, settings.rate, settings.video,
+            [&capture, &settings](const std::string& wavPath, std::string& error) {
                 SoundtrackRequest request;
                 request.musicPath = settings.musicPath;
                 request.volumes = capture->volumes();
@@ -232,6 +234,10 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
             },
             interrupted);
     }
+    // The renderer hands frames over and draws on while a thread writes them.
+    // Two in flight: the writer has the next frame as soon as it is done with
+    // one; each more would only even out uneven frames, for a frame's memory.
+    sink = std::make_unique<AsyncSink>(std::move(sink), 2, [] { return interruptSignal != 0; });
     catchInterrupts();
     // Checked before anything is rendered.
     std::string error;

@@ -10,6 +10,27 @@
 
 namespace {
 
+// --crf and --preset: the video encoder's, so a video capture's alone.
+bool parseVideoQuality(const Arguments& arguments, bool capture, CaptureSettings& settings, std::string& error) {
+    const bool crf = arguments.has("crf"), preset = arguments.has("preset");
+    if (!crf && !preset) return true;
+    FramePattern pattern;
+    if (!capture || classifyFramePath(settings.path, pattern) != FramePathKind::Video) {
+        error = "--crf and --preset set the video encoder: they need --capture with a video file (show.mp4)";
+        return false;
+    }
+    if (crf && !parseCrf(arguments.value("crf"), settings.video.crf)) {
+        error = "bad quality '" + arguments.value("crf") + "' for --crf (a whole number from 0 to 51)";
+        return false;
+    }
+    if (preset && !isX264Preset(arguments.value("preset"))) {
+        error = "unknown preset '" + arguments.value("preset") + "' for --preset (one of " + x264PresetList() + ")";
+        return false;
+    }
+    if (preset) settings.video.preset = arguments.value("preset");
+    return true;
+}
+
 const Option kOptions[] = {
     {"windowed", 0, nullptr, "open the window (640 x 480 unless --size) without asking"},
     {"fullscreen", 0, nullptr, "fill the screen without asking; drawn at the screen's own resolution unless "
@@ -36,6 +57,11 @@ const Option kOptions[] = {
     {"from", 0, "MS", "capture only frames at MS milliseconds and later"},
     {"to", 0, "MS", "capture only frames before MS milliseconds (the show is still played from 0 for the "
                     "frames in between)"},
+    {"crf", 0, "N", "a video capture's quality, 0 (lossless) to 51: lower is better and larger (default 18); "
+                    "for video files only, not PNG frames"},
+    {"preset", 0, "NAME", "a video capture's encoding speed: x264's ultrafast (the default), superfast, "
+                          "veryfast, faster, fast, medium, slow, slower, veryslow or placebo; slower makes "
+                          "smaller files; for video files only"},
 };
 
 // "WxH": two whole numbers from 1 to 32767 (an X window's limit).
@@ -60,9 +86,11 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 const ProgramInfo kVeltaProgram = {
     "velta",
-    "[--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO]\n"
-    "[--speed F]\n"
-    "--capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE]",
+    "[--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO]
+"
+    "[--speed F]
+"
+    "--capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME]",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music.\n"
     "Without options it first asks whether to run full screen. Escape ends the show.\n"
     "While it plays: Space pauses and resumes, Left and Right go back and forward a\n"
@@ -124,6 +152,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     const bool captureOnly = arguments.has("fps") || arguments.has("from") || arguments.has("to");
     if (!result.capture && captureOnly) return fail("--fps, --from and --to need --capture");
+    if (!parseVideoQuality(arguments, result.capture, result.captureSettings, error)) return fail(error);
     if (result.capture && (windowed || fullScreen))
         return fail("--capture shows no window: it excludes --windowed and --fullscreen");
     if (result.capture && !noTransportOptions(arguments))

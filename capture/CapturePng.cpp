@@ -28,8 +28,19 @@ extern "C" void keepPngError(png_structp png, png_const_charp message) {
 
 extern "C" void ignorePngWarning(png_structp, png_const_charp) {}
 
+// One BGRA row as RGB. Done here rather than by libpng's swap-and-strip
+// transforms: the same bytes, some 5 % less time per frame.
+void toRgb(const uint8_t* bgra, int width, uint8_t* rgb) {
+    for (int x = 0; x < width; ++x, bgra += 4, rgb += 3) {
+        rgb[0] = bgra[2];
+        rgb[1] = bgra[1];
+        rgb[2] = bgra[0];
+    }
+}
+
 // libpng reports errors by longjmp: nothing with a destructor may live here.
-bool encode(std::FILE* file, int width, int height, png_bytep* rows, PngFailure& failure) {
+// `rgb` holds one row.
+bool encode(std::FILE* file, int width, int height, const uint8_t* bgra, uint8_t* rgb, PngFailure& failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, keepPngError, ignorePngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -38,17 +49,20 @@ bool encode(std::FILE* file, int width, int height, png_bytep* rows, PngFailure&
         return false;
     }
     png_init_io(png, file);
-    // The "up" filter with zlib's fastest level: several times faster than
-    // the adaptive default, and the show's flat areas still pack well.
+    // The "up" filter with zlib's fastest level and default strategy: about 5
+    // times faster than libpng's defaults for 28 % larger files (show frames,
+    // bench/capture_png_bench.cpp); RLE saves another 7 % of the time for 25 %
+    // larger files, and no other filter or strategy does better.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(png, 1);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    // The rows are BGRA: swap to RGB order and drop the fourth byte.
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_write_image(png, rows);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        toRgb(bgra + static_cast<size_t>(y) * stride, width, rgb);
+        png_write_row(png, rgb);
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -61,14 +75,12 @@ bool writeCapturePng(const std::string& path, int width, int height, const uint8
         error = "bad picture size";
         return false;
     }
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(bgra + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
     OutputFile file;
     if (!file.open(path, error)) return false;
     PngFailure failure{{0}, 0};
     errno = 0;
-    if (!encode(file.stream(), width, height, rows.data(), failure)) {
+    if (!encode(file.stream(), width, height, bgra, rgb.data(), failure)) {
         // A failed write has its system reason; anything else libpng's words.
         const int reason = failure.error ? failure.error : errno;
         error = "cannot write '" + path + "': " +

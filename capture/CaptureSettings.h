@@ -4,6 +4,7 @@
 #include <string>
 
 #include "capture/FrameRate.h"
+#include "capture/VideoQuality.h"
 
 struct CaptureSettings {
     std::string path;   // a video file, or PNG files with a %d / %0Nd frame number
@@ -14,4 +15,5 @@ struct CaptureSettings {
     int width = 640;    // --size WxH: both even
     int height = 480;
     std::string musicPath = "tundrawaves.mp3";  // --music FILE
+    VideoQuality video;  // --crf, --preset
 };

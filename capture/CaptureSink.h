@@ -17,4 +17,8 @@ public:
     virtual bool finish(std::string& error) = 0;
     // Removes everything written so far (after an error or an interruption).
     virtual void discard() = 0;
+    // From another thread while write() may be running: makes that write
+    // fail soon rather than wait on a reader that stopped (discard follows).
+    // Writes that always end on their own need nothing here.
+    virtual void interrupt() {}
 };

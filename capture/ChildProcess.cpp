@@ -15,6 +15,12 @@
 
 extern char** environ;
 
+namespace {
+// A whole video frame per pipe buffer rather than 64 KiB: far fewer
+// wake-ups on either side (best effort; the system may cap it).
+constexpr int kPipeBytes = 1 << 20;
+}  // namespace
+
 std::string findProgram(const std::string& name) {
     if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : std::string();
     const char* path = std::getenv("PATH");
@@ -51,6 +57,7 @@ bool ChildProcess::launch(const std::vector<std::string>& argv, bool pipeStdin, 
     int inFds[2] = {-1, -1};
     int errFds[2] = {-1, -1};
     if (pipeStdin && pipe2(inFds, O_CLOEXEC) != 0) return false;
+    if (pipeStdin) fcntl(inFds[1], F_SETPIPE_SZ, kPipeBytes);
     if (!errorLog && pipe2(errFds, O_CLOEXEC) != 0) {
         if (pipeStdin) {
             close(inFds[0]);

@@ -8,73 +8,23 @@
 #include "capture/CapturePng.h"
 #include "tools/cli/OutputFile.h"
 
-namespace {
-// Enough to keep the worker busy while the renderer draws the next frames,
-// few enough that memory stays small (under 1 MB each).
-constexpr size_t kQueueLimit = 4;
-}  // namespace
-
 PngSequenceWriter::~PngSequenceWriter() {
-    stop();
     for (int64_t frame : written_) std::remove(temporaryFor(frame).c_str());
 }
 
-bool PngSequenceWriter::start(std::string&) {
-    worker_ = std::thread([this] { work(); });
-    return true;
-}
+bool PngSequenceWriter::start(std::string&) { return true; }
 
 bool PngSequenceWriter::write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.size() < kQueueLimit || !error_.empty(); });
-    if (!error_.empty()) {
-        error = error_;
-        return false;
-    }
-    queue_.push_back(Job{frame, width, height, std::move(bgra)});
-    bgra.clear();
-    if (!spare_.empty()) {
-        bgra = std::move(spare_.back());
-        spare_.pop_back();
-    }
-    changed_.notify_all();
-    return true;
-}
-
-void PngSequenceWriter::work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
-        if (queue_.empty()) return;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        std::string error;
-        const std::string path = temporaryFor(job.frame);
-        const bool ok = writeCapturePng(path, job.width, job.height, job.bgra.data(), error);
+    const std::string path = temporaryFor(frame);
+    if (!writeCapturePng(path, width, height, bgra.data(), error)) {
         // The reason names the frame the user asked for, not our temporary.
-        const std::string shown = framePathFor(pattern_, job.frame);
+        const std::string shown = framePathFor(pattern_, frame);
         for (size_t at = error.find(path); at != std::string::npos; at = error.find(path, at + shown.size()))
             error.replace(at, path.size(), shown);
-        lock.lock();
-        if (ok) {
-            written_.push_back(job.frame);
-        } else if (error_.empty()) {
-            error_ = error;
-        }
-        spare_.push_back(std::move(job.bgra));
-        changed_.notify_all();
-        if (!error_.empty()) queue_.clear();
+        return false;
     }
-}
-
-void PngSequenceWriter::stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        closing_ = true;
-    }
-    changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    written_.push_back(frame);
+    return true;
 }
 
 std::string PngSequenceWriter::temporaryFor(int64_t frame) const {
@@ -83,11 +33,6 @@ std::string PngSequenceWriter::temporaryFor(int64_t frame) const {
 }
 
 bool PngSequenceWriter::finish(std::string& error) {
-    stop();
-    if (!error_.empty()) {
-        error = error_;
-        return false;
-    }
     // What would fail a rename is found before the first one, so an earlier
     // capture's frames are not half replaced.
     for (int64_t frame : written_) {
@@ -116,11 +61,6 @@ bool PngSequenceWriter::finish(std::string& error) {
 }
 
 void PngSequenceWriter::discard() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.clear();  // frames not yet written need not be
-    }
-    stop();
     for (int64_t frame : written_) std::remove(temporaryFor(frame).c_str());
     written_.clear();
     // Frames that did get their names when a later one could not: only

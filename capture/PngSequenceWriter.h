@@ -1,15 +1,10 @@
 #pragma once
-// Numbered PNG files, one per frame, compressed on a worker thread so the
-// renderer does not wait for zlib. Every frame is written under a temporary
-// name beside its own and all get their names in finish(), so a capture that
-// fails or is interrupted leaves the folder as it found it: frames of an
-// earlier capture there, even those with the same numbers, stay as they were.
-// A completed capture replaces them.
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-
+// Numbered PNG files, one per frame. The capture runs it on a writer thread
+// (AsyncSink), so the renderer does not wait for zlib. Every frame is written
+// under a temporary name beside its own and all get their names in finish(),
+// so a capture that fails or is interrupted leaves the folder as it found it:
+// frames of an earlier capture there, even those with the same numbers, stay
+// as they were. A completed capture replaces them.
 #include "capture/CaptureSink.h"
 #include "capture/FramePath.h"
 
@@ -24,25 +19,9 @@ public:
     void discard() override;
 
 private:
-    struct Job {
-        int64_t frame;
-        int width;
-        int height;
-        std::vector<uint8_t> bgra;
-    };
-
-    void work();
-    void stop();
     std::string temporaryFor(int64_t frame) const;
 
     FramePattern pattern_;
-    std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Job> queue_;
-    std::vector<std::vector<uint8_t>> spare_;  // buffers handed back for reuse
-    std::vector<int64_t> written_;  // under their temporary names
+    std::vector<int64_t> written_;      // under their temporary names
     std::vector<std::string> created_;  // final names that were free before finish()
-    std::string error_;
-    bool closing_ = false;
 };

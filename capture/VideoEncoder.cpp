@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "capture/CaptureFiles.h"
+#include "capture/Yuv420.h"
 #include "tools/cli/OutputFile.h"
 
 namespace {
@@ -39,8 +40,10 @@ std::string firstLine(const std::string& text) {
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(std::string path, FrameRate rate, Soundtrack soundtrack, std::function<bool()> stop)
-    : path_(std::move(path)), rate_(rate), soundtrack_(std::move(soundtrack)), stop_(std::move(stop)) {
+VideoEncoder::VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, Soundtrack soundtrack,
+                           std::function<bool()> stop)
+    : path_(std::move(path)), rate_(rate), quality_(std::move(quality)), soundtrack_(std::move(soundtrack)),
+      stop_(std::move(stop)) {
     const std::string directory = directoryOf(path_);
     const std::string base = withoutPercent(baseNameOf(path_));
     // The extension stays last: ffmpeg picks the container by it.
@@ -65,11 +68,15 @@ bool VideoEncoder::start(std::string& error) {
 }
 
 bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
+    // Converted here (the writer thread's time, well under ffmpeg's), the
+    // frames cross the pipe in 4:2:0, 1.5 bytes a pixel instead of 4.
+    planar_ = width % 2 == 0 && height % 2 == 0;
     std::vector<std::string> arguments = quietFfmpeg();
     const std::vector<std::string> rest = {
-        "-f", "rawvideo", "-pix_fmt", "bgra", "-s", std::to_string(width) + "x" + std::to_string(height),
-        "-framerate", rateText(rate_), "-i", "pipe:0",
-        "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt", "yuv420p", videoTemp_};
+        "-f", "rawvideo", "-pix_fmt", planar_ ? "yuv420p" : "bgra",
+        "-s", std::to_string(width) + "x" + std::to_string(height), "-framerate", rateText(rate_), "-i", "pipe:0",
+        "-c:v", "libx264", "-preset", quality_.preset, "-crf", std::to_string(quality_.crf),
+        "-pix_fmt", "yuv420p", videoTemp_};
     arguments.insert(arguments.end(), rest.begin(), rest.end());
     if (!encoder_.startKeepingErrors(arguments, true)) {
         error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
@@ -81,7 +88,9 @@ bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
 
 bool VideoEncoder::write(int64_t, std::vector<uint8_t>& bgra, int width, int height, std::string& error) {
     if (!encoding_ && !startEncoder(width, height, error)) return false;
-    if (!encoder_.write(bgra.data(), bgra.size())) {
+    if (planar_) bgraToYuv420(bgra.data(), width, height, yuv_);
+    const std::vector<uint8_t>& frame = planar_ ? yuv_ : bgra;
+    if (!encoder_.write(frame.data(), frame.size())) {
         encoding_ = false;
         if (stopped(error)) {
             encoder_.abort();
@@ -152,6 +161,8 @@ void VideoEncoder::discard() {
     encoding_ = false;
     removeTemporaries();
 }
+
+void VideoEncoder::interrupt() { encoder_.kill(); }
 
 void VideoEncoder::removeTemporaries() {
     for (const std::string* name : {&videoTemp_, &muxTemp_, &wavTemp_}) std::remove(name->c_str());

@@ -154,6 +154,52 @@ TEST(CommandLine, CaptureOptionsTable) {
     }
 }
 
+TEST(CommandLine, VideoQualityTable) {
+    struct Case {
+        std::vector<const char*> args;
+        bool bad;
+        int crf;
+        const char* preset;
+    };
+    const Case cases[] = {
+        {{"--capture", "a.mp4"}, false, 18, "ultrafast"},  // today's encoding unless asked
+        {{"--capture", "a.mp4", "--crf", "0"}, false, 0, "ultrafast"},
+        {{"--capture", "a.mkv", "--crf=51", "--preset", "veryslow"}, false, 51, "veryslow"},
+        {{"--preset", "medium", "--capture", "a.mp4", "--crf", "23"}, false, 23, "medium"},
+        {{"--capture", "a.mp4", "--preset", "placebo"}, false, 18, "placebo"},
+        {{"--capture", "a.mp4", "--preset", "superfast"}, false, 18, "superfast"},
+        {{"--capture", "a.mp4", "--crf", "52"}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--crf", "-1"}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--crf", "18.5"}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--crf", "100000000051"}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--crf", ""}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--crf", "20", "--crf", "20"}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--crf"}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--preset", "Medium"}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--preset", "fastest"}, true, 0, nullptr},
+        {{"--capture", "a.mp4", "--preset", ""}, true, 0, nullptr},
+        {{"--capture", "f/%04d.png", "--crf", "20"}, true, 0, nullptr},  // PNG frames have no encoder
+        {{"--capture", "f/%04d.png", "--preset", "fast"}, true, 0, nullptr},
+        {{"--crf", "20"}, true, 0, nullptr},  // nothing to capture
+        {{"--windowed", "--preset", "fast"}, true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        const CommandLine parsed = parseArgs(c.args, shown);
+        EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
+        if (c.bad) {
+            EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << shown << parsed.error;
+            continue;
+        }
+        EXPECT_EQ(parsed.captureSettings.video.crf, c.crf) << shown;
+        EXPECT_EQ(parsed.captureSettings.video.preset, c.preset) << shown;
+    }
+    std::string shown;
+    EXPECT_NE(parseArgs({"--capture", "a.mp4", "--preset", "quick"}, shown).error.find("veryslow"), std::string::npos)
+        << "the message lists the presets";
+    EXPECT_NE(parseArgs({"--capture", "a.mp4", "--crf", "99"}, shown).error.find("'99'"), std::string::npos);
+}
+
 TEST(CommandLine, NoOptionsMeansNoCapture) {
     const char* argv[] = {"velta", "--windowed"};
     EXPECT_FALSE(parseCommandLine(2, argv).capture);
@@ -245,7 +291,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = helpText(kVeltaProgram);
     for (const char* option : {"--windowed", "--fullscreen", "--no-vsync", "--music FILE", "--help", "--version",
                                "--capture PATH", "--fps RATE", "--from MS", "--to MS", "--start MS", "--loop FROM:TO",
-                               "--speed F"})
+                               "--speed F", "--crf N", "--preset NAME"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -1,7 +1,8 @@
 // velta's command line: the input is split at zero bytes into arguments.
 // Accepted lines are consistent (capture settings only with --capture, no
 // window options with it, the music path given to both, a rate
-// of 1 to 1000 frames a second, from below to); refused ones say why. A
+// of 1 to 1000 frames a second, from below to, encoder settings in range and
+// only for a video); refused ones say why. A
 // capture path is classified, and the frame times of the rate agree with
 // the frame counts over the accepted range.
 #include <climits>
@@ -11,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "capture/FramePath.h"
 #include "capture/FrameRate.h"
+#include "capture/VideoQuality.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -44,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(capture.fromMs >= 0 && capture.fromMs < capture.toMs);
     FUZZ_EXPECT(rate.numerator > 0 && rate.denominator > 0);
     FUZZ_EXPECT(rate.numerator >= rate.denominator && rate.numerator <= 1000 * rate.denominator);
+    FUZZ_EXPECT(capture.video.crf >= 0 && capture.video.crf <= 51 && isX264Preset(capture.video.preset));
+    FramePattern pattern;
+    const bool video = line.capture && classifyFramePath(capture.path, pattern) == FramePathKind::Video;
+    if (!video) FUZZ_EXPECT(capture.video.crf == 18 && capture.video.preset == "ultrafast");
     if (!line.capture) {
         FUZZ_EXPECT(capture.path.empty() && rate.numerator == 60 && rate.denominator == 1);
         FUZZ_EXPECT(capture.fromMs == 0 && capture.toMs == INT32_MAX);
@@ -52,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(!capture.path.empty());
     FUZZ_EXPECT(line.run.screen == ScreenChoice::Ask && line.run.vsync);
 
-    FramePattern pattern;
     if (classifyFramePath(capture.path, pattern) == FramePathKind::Sequence) {
         for (int64_t frame : {int64_t{0}, int64_t{7}, int64_t{123456789}, int64_t{INT32_MAX}}) {
             const std::string path = framePathFor(pattern, frame);
