@@ -86,10 +86,8 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 const ProgramInfo kVeltaProgram = {
     "velta",
-    "[--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO]
-"
-    "[--speed F]
-"
+    "[--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO]\n"
+    "[--speed F]\n"
     "--capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME]",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music.\n"
     "Without options it first asks whether to run full screen. Escape ends the show.\n"
