@@ -109,7 +109,7 @@ std::function<bool()> stopAfter(int ms) {
 // check ends the write and the wait, and the child is gone afterwards.
 TEST(CaptureChildProcess, TheStopCheckEndsWaitsForAStuckChild) {
     signal(SIGPIPE, SIG_IGN);
-    std::vector<char> block(1 << 20, 'x');
+    std::vector<char> block(8 << 20, 'x');  // far beyond the pipe (1 MiB at most): the write blocks
     ChildProcess notReading;
     ASSERT_TRUE(notReading.startKeepingErrors({"sleep", "60"}, true));
     notReading.setStopCheck(stopAfter(200));
