@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/VeltaBinary.h"
 #include "capture/ChildProcess.h"
 
 namespace {
@@ -27,16 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kShowSeconds = 46.0;
-
-std::string veltaBinary() {
-    if (const char* given = std::getenv("VELTA_BINARY")) return fs::absolute(given).string();
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    const fs::path dir = fs::path(std::string(self, length > 0 ? static_cast<size_t>(length) : 0)).parent_path();
-    for (const fs::path& candidate : {dir / "velta", dir.parent_path() / "velta"})
-        if (fs::exists(candidate)) return candidate.string();
-    return "velta";
-}
 
 // A folder holding tundrawaves.mp3, made once per benchmark run.
 const fs::path& soundtrackFolder() {

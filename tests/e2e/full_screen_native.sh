@@ -20,16 +20,6 @@ for _ in $(seq 50); do  # full screen is entered right after the window appears
 done
 [ "$(geometry "$id")" = "0 0 1920 1080" ] || fail "the window is '$(geometry "$id")', not the whole screen"
 xdotool windowfocus --sync "$id"
-
-wait_title() {
-  for _ in $(seq 300); do
-    title=$(xdotool getwindowname "$id" 2>/dev/null)
-    if [[ $title =~ $1 ]]; then return 0; fi
-    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended: $(cat "$work/err")"
-    sleep 0.1
-  done
-  fail "the title is '$title', not matching '$1'"
-}
 xdotool key space
 wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps  paused$'
 xdotool key Home

@@ -79,3 +79,15 @@ expect_exit_within() {
   exit_code=$?
   velta_pid=""
 }
+
+# Waits up to 30 s for the title of window $id to match the regular
+# expression; fails when velta ends first.
+wait_title() {
+  for _ in $(seq 300); do
+    title=$(xdotool getwindowname "$id" 2>/dev/null)
+    if [[ $title =~ $1 ]]; then return 0; fi
+    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended: $(cat "$work/err")"
+    sleep 0.1
+  done
+  fail "the title is '$title', not matching '$1'"
+}

@@ -23,16 +23,6 @@ grab() {
   ffmpeg -loglevel error -f x11grab -video_size 640x480 -i "$DISPLAY+0,0" -frames:v 1 \
     -f rawvideo -pix_fmt rgb24 -y "$1" || fail "could not read the screen"
 }
-# Waits up to 30 s for the window's title to match the regular expression.
-wait_title() {
-  for _ in $(seq 300); do
-    title=$(xdotool getwindowname "$id" 2>/dev/null)
-    if [[ $title =~ $1 ]]; then return 0; fi
-    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended: $(cat "$work/err")"
-    sleep 0.1
-  done
-  fail "the title is '$title', not matching '$1'"
-}
 
 xdotool key space
 wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps  paused$'
