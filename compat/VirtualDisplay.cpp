@@ -68,21 +68,25 @@ bool createFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display, SDL_
                        int height) {
     gl.genFramebuffers(1, &display.framebuffer);
     gl.genRenderbuffers(1, &display.colour);
-    gl.genRenderbuffers(1, &display.depthStencil);
+    gl.genRenderbuffers(1, &display.depth);
     gl.bindRenderbuffer(GL_RENDERBUFFER, display.colour);
     gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl.bindRenderbuffer(GL_RENDERBUFFER, display.depthStencil);
-    gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // The depth the window asks for, without its stencil: nothing the show
+    // draws uses one, and Mesa's software renderer clears a depth that shares
+    // its words with stencil bits one pixel at a time, keeping the stencil,
+    // which cost a tenth of a capture's CPU. Alone, the depth clears as a fill.
+    gl.bindRenderbuffer(GL_RENDERBUFFER, display.depth);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
     gl.bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
     gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, display.colour);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, display.depthStencil);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, display.depth);
     bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
         gl.deleteFramebuffers(1, &display.framebuffer);
         gl.deleteRenderbuffers(1, &display.colour);
-        gl.deleteRenderbuffers(1, &display.depthStencil);
+        gl.deleteRenderbuffers(1, &display.depth);
         display = VirtualDisplay{};
         compat::report("WGL", "the off-screen framebuffer is incomplete; drawing straight to the window");
         return false;
@@ -96,8 +100,8 @@ bool createFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display, SDL_
 void deleteFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display) {
     gl.deleteFramebuffers(1, &display.framebuffer);
     gl.deleteRenderbuffers(1, &display.colour);
-    gl.deleteRenderbuffers(1, &display.depthStencil);
-    display.framebuffer = display.colour = display.depthStencil = 0;
+    gl.deleteRenderbuffers(1, &display.depth);
+    display.framebuffer = display.colour = display.depth = 0;
     display.width = display.height = 0;
 }
 

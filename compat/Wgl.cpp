@@ -124,7 +124,7 @@ void forgetWindowGraphics(WindowRecord& window) {
         if (deleteFramebuffers) deleteFramebuffers(1, &display.framebuffer);
         if (deleteRenderbuffers) {
             deleteRenderbuffers(1, &display.colour);
-            deleteRenderbuffers(1, &display.depthStencil);
+            deleteRenderbuffers(1, &display.depth);
         }
     }
     display = VirtualDisplay{};

@@ -29,7 +29,7 @@ struct VirtualDisplay {
     SDL_GLContext context = nullptr;
     unsigned framebuffer = 0;
     unsigned colour = 0;
-    unsigned depthStencil = 0;
+    unsigned depth = 0;  // 24 bits, no stencil: see createFramebuffer
     int width = 0, height = 0;  // the framebuffer's size
     bool active = false;  // bound as the default framebuffer
     bool held = false;    // stays bound whatever the drawable's size (capture)

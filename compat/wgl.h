@@ -23,7 +23,7 @@
 //              the size to draw at (its client size), drawing goes straight
 //              to the window. Otherwise (a full screen with a mode, a resized
 //              window) an off-screen framebuffer of that size (colour, 24-bit
-//              depth, 8-bit stencil) is bound as the default framebuffer and
+//              depth, no stencil) is bound as the default framebuffer and
 //              SwapBuffers scales it into the window, letterboxed in black.
 //              The switch happens inside SwapBuffers and
 //              ChangeDisplaySettingsA, between frames. Without framebuffer

@@ -180,6 +180,11 @@ TEST_F(WglTest, AWindowOfTheClientSizeIsDrawnDirectlyAndAResizedOneThroughTheVir
     GLubyte pixel[4] = {};
     glReadPixels(639, 479, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[1], 255);
+    // The window's 24 depth bits: another precision would change which of
+    // the blob's faces wins where they nearly touch.
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_EQ(depthBits, 24);
 
     xtest::run("xdotool windowsize --sync " + std::to_string(id) + " 640 480");
     for (int i = 0; i < 100 && boundFramebuffer() != 0; ++i) {
