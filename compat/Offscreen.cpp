@@ -12,7 +12,20 @@
 
 namespace {
 bool offscreen = false;
+
+constexpr GLenum kPackInvert = 0x8758;  // GL_PACK_INVERT_MESA
+
+// Asked of the current context, once per context.
+bool packInvertSupported() {
+    static SDL_GLContext askedOf = nullptr;
+    static bool supported = false;
+    if (SDL_GL_GetCurrentContext() != askedOf) {
+        askedOf = SDL_GL_GetCurrentContext();
+        supported = SDL_GL_ExtensionSupported("GL_MESA_pack_invert") == SDL_TRUE;
+    }
+    return supported;
 }
+}  // namespace
 
 namespace compat {
 bool windowsStayHidden() { return offscreen; }
@@ -82,12 +95,20 @@ bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& h
     }
     compat::targetSize(*window, width, height);
     const size_t row = static_cast<size_t>(width) * 4;
-    // BGRA is the renderer's own layout, so the read is a plain copy; GL's
-    // rows start at the bottom, files' at the top.
-    rows.resize(row * 2 * static_cast<size_t>(height));
-    uint8_t* upsideDown = rows.data() + row * static_cast<size_t>(height);
     if (!window->display.active) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // BGRA is the renderer's own layout, so the read is a plain copy. GL's
+    // rows start at the bottom, files' at the top: Mesa turns them over as it
+    // copies, which saves the renderer's thread a second pass over the frame.
+    if (packInvertSupported()) {
+        rows.resize(row * static_cast<size_t>(height));
+        glPixelStorei(kPackInvert, GL_TRUE);
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        glPixelStorei(kPackInvert, GL_FALSE);
+        return true;
+    }
+    rows.resize(row * 2 * static_cast<size_t>(height));
+    uint8_t* upsideDown = rows.data() + row * static_cast<size_t>(height);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, upsideDown);
     for (int y = 0; y < height; ++y)
         std::memcpy(rows.data() + static_cast<size_t>(y) * row, upsideDown + static_cast<size_t>(height - 1 - y) * row, row);
