@@ -15,7 +15,6 @@
 #include "app/Application.h"
 #include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
-#include "capture/CaptureSoundtrack.h"
 #include "capture/FramePath.h"
 #include "capture/PngSequenceWriter.h"
 #include "capture/VideoEncoder.h"
@@ -59,10 +58,6 @@ public:
     ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink)
         : settings_(settings), sink_(std::move(sink)), progress_(isatty(STDERR_FILENO) == 1) {}
 
-    const std::vector<int>& volumes() const { return volumes_; }
-    int64_t firstWritten() const { return firstWritten_; }
-    int64_t writtenCount() const { return written_; }
-
     bool begin(HWND window, std::string& failure) override {
         window_ = window;
         int largestWidth = 0, largestHeight = 0;
@@ -92,7 +87,7 @@ public:
 
     void frameDrawn(int32_t time) override {
         // The gain this frame set holds until the next frame's time.
-        volumes_.push_back(soundChannelVolume(0));
+        const int volume = soundChannelVolume(0);
         // A signal or a close request destroys the window before the quit
         // message ends the loop: that is an interruption, not a failed read.
         if (!IsWindow(window_)) windowGone_ = true;
@@ -101,10 +96,9 @@ public:
             std::string error;
             if (!compatReadFrame(window_, pixels_, width, height)) {
                 fail(std::string("cannot read the frame: ") + compatLastError());
-            } else if (!sink_->write(frame_, pixels_, width, height, error)) {
+            } else if (!sink_->write(frame_, volume, pixels_, width, height, error)) {
                 fail(error);
             } else {
-                if (written_ == 0) firstWritten_ = frame_;
                 ++written_;
             }
         }
@@ -185,9 +179,7 @@ private:
     HWND window_ = nullptr;
     bool windowGone_ = false;
     int64_t frame_ = 0;
-    int64_t firstWritten_ = 0;
     int64_t written_ = 0;
-    std::vector<int> volumes_;
     std::vector<uint8_t> pixels_;
     std::string failure_;
     std::string tooLarge_;  // the asked size is beyond the driver: a usage error
@@ -213,26 +205,12 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
     // A dead ffmpeg must show up as a failed write, not end velta.
     signal(SIGPIPE, SIG_IGN);
 
-    ShowCapture* capture = nullptr;
     std::unique_ptr<CaptureSink> sink;
     if (kind == FramePathKind::Sequence) {
         sink = std::make_unique<PngSequenceWriter>(pattern);
     } else {
-        sink = std::make_unique<VideoEncoder>(
-            settings.path, settings.rate, settings.video,
-            [&capture, &settings](const std::string& wavPath, std::string& error) {
-                SoundtrackRequest request;
-                request.musicPath = settings.musicPath;
-                request.volumes = capture->volumes();
-                request.firstFrame = capture->firstWritten();
-                request.frameCount = capture->writtenCount();
-                request.rate = settings.rate;
-                request.stop = interrupted;
-                const SoundtrackResult result = writeSoundtrack(request, wavPath, error);
-                if (result == SoundtrackResult::Stopped) error = "stopped";
-                return result == SoundtrackResult::Written;
-            },
-            interrupted);
+        sink = std::make_unique<VideoEncoder>(settings.path, settings.rate, settings.video, settings.musicPath,
+                                              interrupted);
     }
     // The renderer hands frames over and draws on while a thread writes them.
     // Two in flight: the writer has the next frame as soon as it is done with
@@ -242,11 +220,15 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
     // Checked before anything is rendered.
     std::string error;
     if (!sink->start(error)) {
+        // Waiting for music from a FIFO, say.
+        if (const int signal = interruptSignal; signal != 0) {
+            failure = interruptionMessage(signal);
+            return exitCodeForSignal(signal);
+        }
         failure = error;
         return kCaptureOutputFailed;
     }
     ShowCapture recorder(settings, std::move(sink));
-    capture = &recorder;
     return runApplication(recorder, failure);
 }
 

@@ -28,7 +28,8 @@ bool AsyncSink::waitUnless(std::unique_lock<std::mutex>& lock, const std::functi
     return true;
 }
 
-bool AsyncSink::write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) {
+bool AsyncSink::write(int64_t frame, int volume, std::vector<uint8_t>& bgra, int width, int height,
+                      std::string& error) {
     std::unique_lock<std::mutex> lock(mutex_);
     const bool room = waitUnless(lock, [this] { return failed_ || queue_.size() + (writing_ ? 1 : 0) < depth_; });
     if (failed_) {
@@ -39,7 +40,7 @@ bool AsyncSink::write(int64_t frame, std::vector<uint8_t>& bgra, int width, int 
         error = "capture stopped";
         return false;
     }
-    queue_.push_back(Job{frame, width, height, std::move(bgra)});
+    queue_.push_back(Job{frame, volume, width, height, std::move(bgra)});
     bgra = std::vector<uint8_t>();
     if (!spare_.empty()) {
         bgra = std::move(spare_.back());
@@ -59,7 +60,7 @@ void AsyncSink::work() {
         writing_ = true;
         lock.unlock();
         std::string error;
-        const bool ok = sink_->write(job.frame, job.bgra, job.width, job.height, error);
+        const bool ok = sink_->write(job.frame, job.volume, job.bgra, job.width, job.height, error);
         lock.lock();
         writing_ = false;
         spare_.push_back(std::move(job.bgra));

@@ -39,13 +39,15 @@ public:
 
     bool start(std::string& error) override;
     // Swaps a reused buffer into `bgra` (or leaves it empty).
-    bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) override;
+    bool write(int64_t frame, int volume, std::vector<uint8_t>& bgra, int width, int height,
+               std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
 
 private:
     struct Job {
         int64_t frame;
+        int volume;
         int width;
         int height;
         std::vector<uint8_t> bgra;

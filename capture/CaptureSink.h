@@ -12,7 +12,10 @@ public:
     // Before the first frame; false with a one-line reason.
     virtual bool start(std::string& error) = 0;
     // Takes the frame's pixels (the vector is left empty or reusable).
-    virtual bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) = 0;
+    // `volume` is the music's volume (0..255) the frame set, for a sink that
+    // writes the soundtrack; the others ignore it.
+    virtual bool write(int64_t frame, int volume, std::vector<uint8_t>& bgra, int width, int height,
+                       std::string& error) = 0;
     // Completes the output under its final name.
     virtual bool finish(std::string& error) = 0;
     // Removes everything written so far (after an error or an interruption).

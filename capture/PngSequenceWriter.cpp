@@ -14,7 +14,8 @@ PngSequenceWriter::~PngSequenceWriter() {
 
 bool PngSequenceWriter::start(std::string&) { return true; }
 
-bool PngSequenceWriter::write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) {
+bool PngSequenceWriter::write(int64_t frame, int, std::vector<uint8_t>& bgra, int width, int height,
+                              std::string& error) {
     const std::string path = temporaryFor(frame);
     if (!writeCapturePng(path, width, height, bgra.data(), error)) {
         // The reason names the frame the user asked for, not our temporary.

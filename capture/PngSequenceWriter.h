@@ -14,7 +14,9 @@ public:
     ~PngSequenceWriter() override;
 
     bool start(std::string& error) override;
-    bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) override;
+    // Frames have no sound here: the volume is not used.
+    bool write(int64_t frame, int volume, std::vector<uint8_t>& bgra, int width, int height,
+               std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
 

@@ -6,6 +6,7 @@
 
 #include "capture/CaptureFiles.h"
 #include "capture/Yuv420.h"
+#include "capture/SoundtrackMixer.h"
 #include "tools/cli/OutputFile.h"
 
 namespace {
@@ -40,21 +41,23 @@ std::string firstLine(const std::string& text) {
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, Soundtrack soundtrack,
+VideoEncoder::VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, std::string musicPath,
                            std::function<bool()> stop)
-    : path_(std::move(path)), rate_(rate), quality_(std::move(quality)), soundtrack_(std::move(soundtrack)),
+    : path_(std::move(path)), rate_(rate), quality_(std::move(quality)), musicPath_(std::move(musicPath)),
       stop_(std::move(stop)) {
     const std::string directory = directoryOf(path_);
     const std::string base = withoutPercent(baseNameOf(path_));
     // The extension stays last: ffmpeg picks the container by it.
     videoTemp_ = temporaryName(directory, "video-" + base);
     muxTemp_ = temporaryName(directory, base);
-    wavTemp_ = temporaryName(directory, "soundtrack.wav");
+    soundTemp_ = temporaryName(directory, "soundtrack.m4a");
     encoder_.setStopCheck(stop_);
+    soundEncoder_.setStopCheck(stop_);
 }
 
 VideoEncoder::~VideoEncoder() {
     if (encoding_) encoder_.abort();
+    if (withSound_) soundEncoder_.abort();
     removeTemporaries();
 }
 
@@ -64,6 +67,28 @@ bool VideoEncoder::start(std::string& error) {
                 "a PATH with a frame number such as frames/%05d.png writes PNG files without it";
         return false;
     }
+    if (musicPath_.empty()) return true;
+    const int sampleRate = 44100;
+    switch (mixer_.open(musicPath_, soundTemp_ + ".music", rate_, sampleRate, stop_, error)) {
+    case SoundtrackResult::Written:
+        break;
+    case SoundtrackResult::NoMusic:
+        return true;  // a video without sound
+    case SoundtrackResult::Stopped:
+        error = "stopped";
+        return false;
+    case SoundtrackResult::WriteFailed:
+        return false;
+    }
+    std::vector<std::string> arguments = quietFfmpeg();
+    const std::vector<std::string> rest = {"-f", "s16le", "-ar", std::to_string(sampleRate), "-ac", "2",
+                                           "-i", "pipe:0", "-c:a", "aac", "-b:a", "192k", soundTemp_};
+    arguments.insert(arguments.end(), rest.begin(), rest.end());
+    if (!soundEncoder_.startKeepingErrors(arguments, true)) {
+        error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
+        return false;
+    }
+    withSound_ = true;
     return true;
 }
 
@@ -86,11 +111,22 @@ bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
     return true;
 }
 
-bool VideoEncoder::write(int64_t, std::vector<uint8_t>& bgra, int width, int height, std::string& error) {
+bool VideoEncoder::write(int64_t frame, int volume, std::vector<uint8_t>& bgra, int width, int height,
+                         std::string& error) {
     if (!encoding_ && !startEncoder(width, height, error)) return false;
+    if (withSound_) {
+        mixer_.mixFrame(frame, volume, pcm_);
+        if (!soundEncoder_.write(pcm_.data(), pcm_.size() * sizeof(int16_t))) {
+            if (stopped(error)) return false;
+            soundEncoder_.finish();
+            withSound_ = false;
+            error = "ffmpeg stopped taking the soundtrack: " + firstLine(soundEncoder_.errorOutput());
+            return false;
+        }
+    }
     if (planar_) bgraToYuv420(bgra.data(), width, height, yuv_);
-    const std::vector<uint8_t>& frame = planar_ ? yuv_ : bgra;
-    if (!encoder_.write(frame.data(), frame.size())) {
+    const std::vector<uint8_t>& picture = planar_ ? yuv_ : bgra;
+    if (!encoder_.write(picture.data(), picture.size())) {
         encoding_ = false;
         if (stopped(error)) {
             encoder_.abort();
@@ -133,17 +169,17 @@ bool VideoEncoder::finish(std::string& error) {
         if (!stopped(error)) error = "ffmpeg failed: " + firstLine(encoder_.errorOutput());
         return false;
     }
-    std::string soundError;
-    const bool withSound = soundtrack_ && soundtrack_(wavTemp_, soundError);
-    if (!soundError.empty()) {
-        error = soundError;
-        return false;
-    }
     std::string finished = videoTemp_;
-    if (withSound) {
+    if (withSound_) {
+        withSound_ = false;
+        if (!soundEncoder_.finish()) {
+            if (!stopped(error)) error = "ffmpeg failed on the soundtrack: " + firstLine(soundEncoder_.errorOutput());
+            return false;
+        }
+        // Both streams are encoded already: they are only copied into one file.
         std::vector<std::string> arguments = quietFfmpeg();
-        const std::vector<std::string> rest = {"-i", videoTemp_, "-i", wavTemp_, "-map", "0:v", "-map", "1:a",
-                                               "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", muxTemp_};
+        const std::vector<std::string> rest = {"-i", videoTemp_, "-i", soundTemp_, "-map", "0:v", "-map", "1:a",
+                                               "-c", "copy", muxTemp_};
         arguments.insert(arguments.end(), rest.begin(), rest.end());
         if (!runFfmpeg(arguments, error)) return false;
         finished = muxTemp_;
@@ -158,12 +194,17 @@ bool VideoEncoder::finish(std::string& error) {
 
 void VideoEncoder::discard() {
     if (encoding_) encoder_.abort();
+    if (withSound_) soundEncoder_.abort();
     encoding_ = false;
+    withSound_ = false;
     removeTemporaries();
 }
 
-void VideoEncoder::interrupt() { encoder_.kill(); }
+void VideoEncoder::interrupt() {
+    encoder_.kill();
+    soundEncoder_.kill();
+}
 
 void VideoEncoder::removeTemporaries() {
-    for (const std::string* name : {&videoTemp_, &muxTemp_, &wavTemp_}) std::remove(name->c_str());
+    for (const std::string* name : {&videoTemp_, &muxTemp_, &soundTemp_}) std::remove(name->c_str());
 }

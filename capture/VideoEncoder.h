@@ -1,31 +1,34 @@
 #pragma once
-// A video file written by an ffmpeg child process: raw frames through a
-// pipe, encoded as H.264 (yuv420p), the container chosen by the file's
-// extension. With a soundtrack, a second ffmpeg run muxes it in (AAC). All of
-// it is written under temporary names in the target's directory; the file
-// appears under its name only when complete.
+// A video file written by ffmpeg child processes: raw frames through a pipe,
+// encoded as H.264 (yuv420p), the container chosen by the file's extension.
+// With music, the soundtrack is mixed frame by frame as the frames are
+// written and encoded (AAC) by a second ffmpeg at the same time, so at the
+// end the two streams are only put together. All of it is written under
+// temporary names in the target's directory; the file appears under its name
+// only when complete.
 #include <functional>
 
 #include "capture/CaptureSink.h"
 #include "capture/ChildProcess.h"
 #include "capture/FrameRate.h"
+#include "capture/SoundtrackMixer.h"
 #include "capture/VideoQuality.h"
 
 class VideoEncoder : public CaptureSink {
 public:
-    // `soundtrack` is called once all frames are encoded, with a WAV path to
-    // write; it returns false when there is no music (no audio stream) and
-    // sets `error` when writing failed.
-    using Soundtrack = std::function<bool(const std::string& wavPath, std::string& error)>;
-
-    // `stop` is asked while waiting for ffmpeg (a full pipe, an encode or mux
-    // to finish); true ends the wait, kills ffmpeg and fails the step.
-    VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, Soundtrack soundtrack,
+    // `musicPath`: the soundtrack's music (empty, missing or undecodable: a
+    // video without sound). `stop` is asked while waiting for ffmpeg (a full
+    // pipe, an encode or mux to finish) or for the music (a FIFO); true ends
+    // the wait, kills ffmpeg and fails the step.
+    VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, std::string musicPath,
                  std::function<bool()> stop = {});
     ~VideoEncoder() override;
 
+    // Checks that ffmpeg is there, opens the music and starts the
+    // soundtrack's encoder.
     bool start(std::string& error) override;
-    bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) override;
+    bool write(int64_t frame, int volume, std::vector<uint8_t>& bgra, int width, int height,
+               std::string& error) override;
     bool finish(std::string& error) override;
     void discard() override;
     // Kills ffmpeg, so that a write blocked on it fails.
@@ -42,13 +45,17 @@ private:
     std::string path_;
     FrameRate rate_;
     VideoQuality quality_;
-    Soundtrack soundtrack_;
+    std::string musicPath_;
     std::function<bool()> stop_;
     // ffmpeg's stderr is kept in memory: on a full disk a log file beside
     // the video would be empty.
-    std::string videoTemp_, muxTemp_, wavTemp_;
+    std::string videoTemp_, muxTemp_, soundTemp_;
     ChildProcess encoder_;
     bool encoding_ = false;
+    SoundtrackMixer mixer_;
+    ChildProcess soundEncoder_;
+    bool withSound_ = false;
+    std::vector<int16_t> pcm_;  // one frame's soundtrack, reused
     bool planar_ = false;       // frames go to ffmpeg as yuv420p (even sizes), else as BGRA
     std::vector<uint8_t> yuv_;  // reused for every frame
 };

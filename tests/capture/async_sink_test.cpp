@@ -22,9 +22,11 @@ namespace {
 class RecordingSink : public CaptureSink {
 public:
     bool start(std::string&) override { return true; }
-    bool write(int64_t frame, std::vector<uint8_t>& bgra, int width, int height, std::string& error) override {
+    bool write(int64_t frame, int volume, std::vector<uint8_t>& bgra, int width, int height,
+               std::string& error) override {
         std::unique_lock<std::mutex> lock(mutex);
         frames.push_back(frame);
+        volumes.push_back(volume);
         firstBytes.push_back(bgra.empty() ? -1 : bgra[0]);
         sizesOk = sizesOk && bgra.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
         buffers.insert(bgra.data());
@@ -58,12 +60,16 @@ public:
     std::condition_variable woken;
     bool blocked = false, interrupted = false, finished = false, discarded = false, sizesOk = true;
     std::vector<int64_t> frames;
+    std::vector<int> volumes;
     std::vector<int> firstBytes;
     std::set<const uint8_t*> buffers;
     std::set<std::thread::id> threads;
 };
 
 constexpr int kWidth = 64, kHeight = 48;
+
+// The music's volume a frame set (a fade that starts over).
+int volumeOf(int64_t frame) { return static_cast<int>(255 - frame % 256); }
 
 // A frame as the renderer reads it back into the buffer it holds.
 void drawInto(std::vector<uint8_t>& bgra, int64_t frame) {
@@ -81,13 +87,14 @@ TEST(CaptureAsyncSink, FramesReachTheSinkInOrderOnItsThreadInBuffersThatGoRound)
         std::vector<uint8_t> bgra;
         for (int64_t frame = 7; frame < 207; ++frame) {
             drawInto(bgra, frame);
-            ASSERT_TRUE(async.write(frame, bgra, kWidth, kHeight, error)) << error;
+            ASSERT_TRUE(async.write(frame, volumeOf(frame), bgra, kWidth, kHeight, error)) << error;
         }
         ASSERT_TRUE(async.finish(error)) << error;
         ASSERT_TRUE(sink.finished) << "finish waits for the queue, then finishes the sink";
         ASSERT_EQ(sink.frames.size(), 200u) << "depth " << depth;
         for (size_t i = 0; i < sink.frames.size(); ++i) {
             EXPECT_EQ(sink.frames[i], static_cast<int64_t>(i) + 7) << "depth " << depth;
+            EXPECT_EQ(sink.volumes[i], volumeOf(sink.frames[i])) << "the soundtrack's volume goes with its frame";
             EXPECT_EQ(sink.firstBytes[i], (static_cast<int>(i) + 7) & 0xff)
                 << "frame " << i + 7 << " holds another's pixels";
         }
@@ -111,7 +118,7 @@ TEST(CaptureAsyncSink, TheSinksErrorReachesTheRendererAndNothingAfterIsWritten) 
     int64_t frame = 0;
     for (; frame < 100; ++frame) {
         drawInto(bgra, frame);
-        if (!async.write(frame, bgra, kWidth, kHeight, error)) break;
+        if (!async.write(frame, volumeOf(frame), bgra, kWidth, kHeight, error)) break;
     }
     EXPECT_LT(frame, 100) << "the error never reached the renderer";
     EXPECT_EQ(error, "disk full at frame 5");
@@ -140,7 +147,7 @@ TEST(CaptureAsyncSink, AStuckWriterHoldsNeitherTheRendererNorShutdown) {
     int accepted = 0;
     for (int64_t frame = 0; frame < 50; ++frame) {
         drawInto(bgra, frame);
-        if (!async.write(frame, bgra, kWidth, kHeight, error)) break;
+        if (!async.write(frame, volumeOf(frame), bgra, kWidth, kHeight, error)) break;
         ++accepted;
     }
     signal.join();
@@ -163,7 +170,7 @@ TEST(CaptureAsyncSink, FinishGivesUpOnAStuckWriterWhenAskedToStop) {
     ASSERT_TRUE(async.start(error));
     std::vector<uint8_t> bgra;
     drawInto(bgra, 0);
-    ASSERT_TRUE(async.write(0, bgra, kWidth, kHeight, error));
+    ASSERT_TRUE(async.write(0, 255, bgra, kWidth, kHeight, error));
     std::thread signal([&signalled] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         signalled = true;

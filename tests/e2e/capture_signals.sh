@@ -6,8 +6,9 @@
 #          render-png   rendering PNG frames into a folder that holds an
 #                       earlier capture's frames
 #          stalled      an ffmpeg that stopped reading its frames
-#          mux          ffmpeg muxing the soundtrack in, after the last frame
-#          fifo-open    the music a FIFO named tundrawaves.mp3 with no writer
+#          mux          ffmpeg putting video and soundtrack together, after the last frame
+#          fifo-open    the music a FIFO named tundrawaves.mp3 with no writer (it is
+#                       awaited before the first frame)
 #          fifo-stalled --music a FIFO whose writer stalls halfway
 # The deadlines allow for a busy machine and the sanitizer build (a stuck
 # capture never ends); the time to velta's line is printed.
@@ -95,6 +96,9 @@ case "$stage" in
   render) wait_for "the video's temporary appeared" sh -c 'ls -A | grep -q "^\.velta-.*show\.mp4$"' ;;
   # A frame of this run exists, under whatever name.
   render-png) wait_for "a new frame was written" sh -c '[ "$(ls -A frames | wc -l)" -gt 3 ]' ;;
+  # The music is being copied out of its FIFO.
+  fifo-*) wait_for "velta waited for the music" sh -c 'ls -A | grep -q "^\.velta-.*\.music$"'
+     sleep 0.5 ;;
   *) wait_for "ffmpeg ran" test -e "$work/encoded"
      sleep 0.5 ;;  # into the wait itself
 esac
