@@ -90,13 +90,19 @@ public:
                frameTimeMs(frame_, settings_.rate) < settings_.toMs;
     }
 
-    void frameDrawn(int32_t time) override {
-        // The gain this frame set holds until the next frame's time.
+    // Only the frames written are drawn: the passes before --from advance the
+    // scene without drawing it, which leaves every written frame as it is
+    // when all of them are drawn (nothing drawn carries over: each frame
+    // starts with a clear and sets the GL state it draws with).
+    bool drawsFrame(int32_t time) const override { return writes(time); }
+
+    void frameDone(int32_t time) override {
+        // The gain this frame set, drawn or not, holds until the next frame's time.
         volumes_.push_back(soundChannelVolume(0));
         // A signal or a close request destroys the window before the quit
         // message ends the loop: that is an interruption, not a failed read.
         if (!IsWindow(window_)) windowGone_ = true;
-        if (!windowGone_ && time >= settings_.fromMs && time < settings_.toMs) {
+        if (!windowGone_ && writes(time)) {
             int width = 0, height = 0;
             std::string error;
             if (!compatReadFrame(window_, pixels_, width, height)) {
@@ -155,6 +161,8 @@ public:
     }
 
 private:
+    bool writes(int32_t time) const { return time >= settings_.fromMs && time < settings_.toMs; }
+
     bool fail(const std::string& why) {
         if (failure_.empty()) failure_ = why;
         return false;
