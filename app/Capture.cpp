@@ -91,9 +91,13 @@ public:
     }
 
     // Only the frames written are drawn: the passes before --from advance the
-    // scene without drawing it, which leaves every written frame as it is
-    // when all of them are drawn (nothing drawn carries over: each frame
-    // starts with a clear and sets the GL state it draws with).
+    // scene without drawing it. A written frame is the same either way: each
+    // frame starts with a clear, and of the GL state a frame leaves behind
+    // the layers set again what they draw with, all but the current colour
+    // the blob meets when it is the first layer of a frame (from 26 s): the
+    // last sprite's white with its opacity, and the default is white too;
+    // the opacity could reach only the alpha channel, which no blend reads
+    // and no output keeps.
     bool drawsFrame(int32_t time) const override { return writes(time); }
 
     void frameDone(int32_t time) override {
