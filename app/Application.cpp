@@ -88,9 +88,11 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             FrameLoopHooks hooks;
             // Messages still count: a signal ends a capture as it ends the show.
             hooks.pumpMessage = [recorder] { return pumpMessage() && recorder->wantsFrame(); };
+            hooks.draws = [recorder](int32_t time) { return recorder->drawsFrame(time); };
             hooks.present = [recorder](int32_t time) {
-                recorder->frameDrawn(time);
-                compatEndFrame();  // no swap paces these frames
+                const bool drawn = recorder->drawsFrame(time);
+                recorder->frameDone(time);
+                if (drawn) compatEndFrame();  // no swap paces these frames
             };
             LoopEnd end = runFrameLoop(demo, clock, hooks);
             result = recorder->finish(end, failure);

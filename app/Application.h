@@ -32,7 +32,8 @@ struct RunOptions {
 // Takes the place of the live window's clock and presentation in a run that
 // nobody watches: the window stays hidden, no question is asked, no sound
 // device is opened (channel 0's volume calls still land), and the recorder
-// sets the time of every frame and receives each one after it is rendered.
+// sets the time of every frame, says which are drawn and receives each one
+// after it is rendered.
 class FrameRecorder {
 public:
     virtual ~FrameRecorder() = default;
@@ -43,8 +44,15 @@ public:
     virtual uint32_t frameTime() const = 0;
     // Asked before each pass; false ends the loop (no more frames wanted).
     virtual bool wantsFrame() const = 0;
-    // The scene for `time` has been rendered into the window's virtual display.
-    virtual void frameDrawn(int32_t time) = 0;
+    // Asked before each pass: whether the pass at `time` is drawn. One that
+    // is not only advances the scene (no GL call) and costs next to nothing.
+    virtual bool drawsFrame(int32_t time) const {
+        (void)time;
+        return true;
+    }
+    // The pass at `time` is over: its scene rendered into the window's
+    // virtual display when drawsFrame(time) said so, else only advanced.
+    virtual void frameDone(int32_t time) = 0;
     // After the loop (also after a quit message); returns the exit code and
     // fills `failure` for a non-zero one.
     virtual int finish(LoopEnd end, std::string& failure) = 0;

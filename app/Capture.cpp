@@ -85,13 +85,23 @@ public:
                frameTimeMs(frame_, settings_.rate) < settings_.toMs;
     }
 
-    void frameDrawn(int32_t time) override {
-        // The gain this frame set holds until the next frame's time.
+    // Only the frames written are drawn: the passes before --from advance the
+    // scene without drawing it. A written frame is the same either way: each
+    // frame starts with a clear, and of the GL state a frame leaves behind
+    // the layers set again what they draw with, all but the current colour
+    // the blob meets when it is the first layer of a frame (from 26 s): the
+    // last sprite's white with its opacity, and the default is white too;
+    // the opacity could reach only the alpha channel, which no blend reads
+    // and no output keeps.
+    bool drawsFrame(int32_t time) const override { return writes(time); }
+
+    void frameDone(int32_t time) override {
+        // The gain this frame set holds until the next frame's time: its soundtrack.
         const int volume = soundChannelVolume(0);
         // A signal or a close request destroys the window before the quit
         // message ends the loop: that is an interruption, not a failed read.
         if (!IsWindow(window_)) windowGone_ = true;
-        if (!windowGone_ && time >= settings_.fromMs && time < settings_.toMs) {
+        if (!windowGone_ && writes(time)) {
             int width = 0, height = 0;
             std::string error;
             if (!compatReadFrame(window_, pixels_, width, height)) {
@@ -149,6 +159,8 @@ public:
     }
 
 private:
+    bool writes(int32_t time) const { return time >= settings_.fromMs && time < settings_.toMs; }
+
     bool fail(const std::string& why) {
         if (failure_.empty()) failure_ = why;
         return false;

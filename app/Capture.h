@@ -2,8 +2,9 @@
 // `velta --capture`: the show rendered off-screen at a fixed frame rate, each
 // frame read from the virtual display after the scene is rendered and written
 // to numbered PNG files or to a video (with the soundtrack mixed as it would
-// play). Frame k is drawn at floor(k * 1000 / rate) ms; the frames with
-// fromMs <= t < toMs are written, numbered by k.
+// play). Frame k is at floor(k * 1000 / rate) ms; the frames with
+// fromMs <= t < toMs are drawn and written, numbered by k, and the show is
+// played through the ones before them without drawing.
 #include <string>
 
 #include "capture/CaptureSettings.h"

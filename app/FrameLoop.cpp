@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/Demo.h"
+#include "app/ShowSeek.h"
 
 LoopEnd runFrameLoop(Demo& demo, FrameClock& clock, const FrameLoopHooks& hooks) {
     int32_t nextEvent = 0;
@@ -11,12 +12,17 @@ LoopEnd runFrameLoop(Demo& demo, FrameClock& clock, const FrameLoopHooks& hooks)
     for (;;) {
         int32_t time = clock.elapsedMs();
         if (hooks.beforePass) hooks.beforePass(time, nextEvent);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const bool drawn = !hooks.draws || hooks.draws(time);
+        if (drawn) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         // One event per pass, with its scheduled time: after a stall the
         // timeline catches up over the next passes.
         if (time >= nextEvent) nextEvent = hooks.timeline(nextEvent, demo);
         if (nextEvent == -1) return LoopEnd::ShowOver;
-        if (demo.root) demo.root->render(time);
+        if (!drawn) {
+            advanceWithoutDrawing(demo, time);
+        } else if (demo.root) {
+            demo.root->render(time);
+        }
         hooks.present(time);
         if (!hooks.pumpMessage()) return LoopEnd::Quit;
     }

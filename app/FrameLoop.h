@@ -1,6 +1,8 @@
 #pragma once
 // The frame loop: one message, one clear, at most one timeline event, one
 // render and one present per pass, at the clock's time, with no sleep.
+// A pass nobody will see may go undrawn: no clear and no render, only what
+// the layers keep from frame to frame advanced (see app/ShowSeek.h).
 #include <cstdint>
 #include <functional>
 
@@ -18,9 +20,13 @@ struct FrameLoopHooks {
     std::function<bool()> pumpMessage;             // false: the quit message was taken
     Timeline timeline = runTimelineEvent;
     std::function<void(int32_t time)> present;     // after the scene is rendered at `time`
+                                                   // (or, undrawn, advanced to it)
     // Optional, at the start of each pass with the clock's time: may replace
     // it by another show time and, after a seek, the next event's time.
     std::function<void(int32_t& time, int32_t& nextEvent)> beforePass;
+    // Optional, after beforePass: whether the pass at `time` is drawn. Unset,
+    // every pass is.
+    std::function<bool(int32_t time)> draws;
 };
 
 enum class LoopEnd {

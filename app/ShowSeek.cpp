@@ -4,11 +4,13 @@
 #include "app/Timeline.h"
 #include "layers/BlobLayer.h"
 #include "layers/LayerStack.h"
+#include "layers/VolumeLayer.h"
 
 namespace {
 
 // Follows render's clocks down the tree: a stack hands its children its draw
-// time, and a blob's draw time is what its mesh schedule sees.
+// time, a blob's draw time is what its mesh schedule sees, and a volume
+// layer, which draws no pixel, is drawn as render would.
 void advance(Layer& layer, int32_t time) {
     if (auto* stack = dynamic_cast<LayerStack*>(&layer)) {
         const int32_t childTime = stack->drawTime(time);
@@ -16,6 +18,8 @@ void advance(Layer& layer, int32_t time) {
             if (stack->slots[i].layer) advance(*stack->slots[i].layer, childTime);
     } else if (auto* blob = dynamic_cast<BlobLayer*>(&layer)) {
         blob->mesh.schedule(blob->drawTime(time));
+    } else if (auto* volume = dynamic_cast<VolumeLayer*>(&layer)) {
+        volume->draw(volume->drawTime(time));
     }
 }
 

@@ -18,12 +18,13 @@ using TimelineStep = int32_t (*)(int32_t time, Demo& demo);
 // Resets the timeline and passes every frame time floor(k * 1000 / rate)
 // below `target` as the frame loop would (at most one event per pass, each
 // with its scheduled time), advancing what layers keep from frame to frame
-// (the blob's morph schedule) without drawing anything. Returns the next
-// event's time, which the frame loop continues with at `target`; -1 when the
-// show ended before `target`.
+// (the blob's morph schedule, the music's volume) without drawing anything.
+// Returns the next event's time, which the frame loop continues with at
+// `target`; -1 when the show ended before `target`.
 int32_t replayShowTo(Demo& demo, int32_t target, const FrameRate& rate = kReplayRate,
                      TimelineStep timeline = nullptr);
 
 // The part of one frame that is not drawing: the blob layers in the scene at
-// `time` run their morph schedule as drawing would.
+// `time` run their morph schedule as drawing would, and the volume layers set
+// the music's volume as drawing would. Touches no GL state.
 void advanceWithoutDrawing(Demo& demo, int32_t time);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Frames in flight, measured from outside: peak memory of a capture that
-draws the whole show but writes only its last 100 ms (velta --capture
---from 45900: 2760 frames drawn, 6 read back) against a capture of 10 frames,
-and how long velta takes to end after SIGTERM, live and capturing.
+plays the whole show but writes only its last 100 ms (velta --capture
+--from 45900: 2760 frames passed, 6 drawn and read back) against a capture
+of 10 frames, and how long velta takes to end after SIGTERM, live and
+capturing.
 
     xvfb-run -a python3 bench/capture_memory.py [BUILD_DIR] [RUNS]
 

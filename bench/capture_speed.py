@@ -8,11 +8,12 @@ same machine state):
   - peak memory of that capture against a capture of 10 frames to MP4
     (target <= 1.2): velta's own peak (VmHWM, read while it runs) and the
     largest process's (ru_maxrss, ffmpeg included);
-  - frames before --from: the show's first 10 s drawn but only its last
+  - frames before --from: the show's first 10 s played but only its last
     100 ms written (--from 9900 --to 10000) against all 600 frames written
-    (--to 10000); drawn-only frames must cost no more than written ones
-    (ratio <= 1; on a shared machine the CPU time says it, the wall time
-    also says how much of the machine the run got);
+    (--to 10000); frames passed unwritten must cost no more than written ones
+    (ratio <= 1; they are not drawn, so far less; on a shared machine the
+    CPU time says it, the wall time also says how much of the machine the
+    run got);
   - with --png, the whole show to PNG files too.
 
     xvfb-run -a python3 bench/capture_speed.py [--runs N] [--size WxH] [--png] VELTA [VELTA...]
@@ -145,7 +146,7 @@ try:
         print("    velta's own peak: whole show %s, 10 frames %s"
               % (spread([p / 1024 for _, p, _, _ in r["mp4"]], " MiB", 1),
                  spread([p / 1024 for _, p, _, _ in r["few"]], " MiB", 1)))
-        print("  --from 9900 --to 10000 (600 frames drawn, 6 written) / --to 10000 (600 written) (target <= 1): "
+        print("  --from 9900 --to 10000 (600 frames passed, 6 written) / --to 10000 (600 written) (target <= 1): "
               "wall %s, CPU %s"
               % (spread([a[0] / b[0] for a, b in zip(r["skip"], r["part"])], "", 3),
                  spread([a[3] / b[3] for a, b in zip(r["skip"], r["part"])], "", 3)))

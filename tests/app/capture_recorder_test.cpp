@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Application.h"
@@ -25,7 +27,8 @@ public:
     }
     uint32_t frameTime() const override { return static_cast<uint32_t>(frameTimeMs(frame, rate)); }
     bool wantsFrame() const override { return true; }
-    void frameDrawn(int32_t time) override {
+    bool drawsFrame(int32_t time) const override { return time < drawnBefore; }
+    void frameDone(int32_t time) override {
         times.push_back(time);
         volumes.push_back(soundChannelVolume(0));
         std::vector<uint8_t> rows;
@@ -34,6 +37,8 @@ public:
             // The middle pixel's colour (BGRA), to see the picture change.
             const size_t middle = (240u * 640u + 320u) * 4u;
             middles.push_back(rows[middle] | rows[middle + 1] << 8 | rows[middle + 2] << 16);
+            pictures.push_back(std::hash<std::string_view>()(
+                std::string_view(reinterpret_cast<const char*>(rows.data()), rows.size())));
         }
         ++frame;
     }
@@ -44,12 +49,14 @@ public:
     }
 
     FrameRate rate;
+    int32_t drawnBefore = INT32_MAX;
     HWND window = nullptr;
     bool held = false;
     int64_t frame = 0;
     std::vector<int32_t> times;
     std::vector<int> volumes;
     std::vector<uint32_t> middles;
+    std::vector<size_t> pictures;  // a hash of each whole frame
     LoopEnd ended = LoopEnd::Quit;
     bool finished = false;
 };
@@ -68,12 +75,30 @@ TEST(CaptureRecorder, EveryFrameAtItsTimeUntilTheShowEnds) {
     size_t changes = 0;
     for (size_t k = 1; k < recorder.middles.size(); ++k) changes += recorder.middles[k] != recorder.middles[k - 1];
     EXPECT_GT(changes, 5u);
+    ASSERT_EQ(recorder.pictures.size(), recorder.times.size());
+    EXPECT_NE(recorder.pictures[45], recorder.pictures[44]) << "the picture moves up to the last frame";
     // Channel 0's volume is taken after each frame: full until the fade
     // starts at 44 s, partway down a second later.
     EXPECT_EQ(recorder.volumes.front(), 255);
     EXPECT_EQ(recorder.volumes[44], 255);
     EXPECT_GT(recorder.volumes[45], 0);
     EXPECT_LT(recorder.volumes[45], 255);
+}
+
+TEST(CaptureRecorder, AFrameNotDrawnIsStillPassedWithItsVolume) {
+    TimesRecorder recorder(FrameRate{1, 1});
+    recorder.drawnBefore = 44500;  // the last frame, inside the fade, is not drawn
+    std::string failure;
+    ASSERT_EQ(runApplication(recorder, failure), 0) << failure;
+    EXPECT_EQ(recorder.ended, LoopEnd::ShowOver);
+    ASSERT_EQ(recorder.times.size(), 46u) << "an undrawn frame is passed like the others";
+    // It set the volume as a drawn one would (the whole show's run above:
+    // partway down), and left the picture before it in place: nothing
+    // cleared, nothing drawn, where a drawn frame differs.
+    EXPECT_GT(recorder.volumes[45], 0);
+    EXPECT_LT(recorder.volumes[45], 255);
+    ASSERT_EQ(recorder.pictures.size(), 46u);
+    EXPECT_EQ(recorder.pictures[45], recorder.pictures[44]);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 
 #include <vector>
 
+#include "anim/Keys.h"
 #include "app/Demo.h"
 #include "app/FrameLoop.h"
 #include "app/PumpMessage.h"
+#include "compat/Sound.h"
 #include "compat/win32.h"
 #include "layers/Layer.h"
+#include "layers/LayerStack.h"
+#include "layers/VolumeLayer.h"
 #include "tests/support/GlTest.h"
 
 namespace {
@@ -161,6 +165,107 @@ TEST_F(FrameLoopTest, ATickCountWrapDuringTheShowDoesNotDisturbTime) {
     }
     const std::vector<int32_t> expected = {100, 200, 300, 400, 500};
     EXPECT_EQ(current.presents, expected);
+}
+
+// The same scripted show, its scene a stack of the recording layer and a
+// volume layer fading the music in over the first second, played with and
+// without undrawn passes: what each pass leaves behind.
+struct Played {
+    std::vector<Event> events;
+    std::vector<int32_t> presents;
+    std::vector<int> volumes;  // channel 0 at each present
+    std::vector<int32_t> renders;
+    uint32_t pixel = 0;  // at the end
+};
+
+LayerStack* fadingScene = nullptr;
+
+int32_t fadingTimeline(int32_t time, Demo& demo) {
+    if (time == 0) {
+        demo.root = fadingScene;
+        show->events.push_back(Event{time, show->clock.elapsedMs(), show->pass});
+        return show->spacing;
+    }
+    return scriptedTimeline(time, demo);
+}
+
+class UndrawnPassTest : public FrameLoopTest {
+protected:
+    Played play(std::function<bool(int32_t)> draws) {
+        current.ticks = 0;
+        current.pass = 0;
+        current.events.clear();
+        current.presents.clear();
+        current.layer.renders.clear();
+        LayerStack scene(2);
+        VolumeLayer fade;
+        fade.volume.set(makeKeys(2, 0, 0.0, 1000, 1.0), kOwned);
+        scene.setSlot(0, &current.layer, kBorrowed);
+        scene.setSlot(1, &fade, kBorrowed);
+        fadingScene = &scene;
+        FSOUND_SetVolume(0, 255);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+
+        Demo demo;
+        Played played;
+        FrameLoopHooks hooks;
+        hooks.timeline = fadingTimeline;
+        hooks.draws = std::move(draws);
+        hooks.present = [&played](int32_t time) {
+            played.presents.push_back(time);
+            played.volumes.push_back(soundChannelVolume(0));
+        };
+        // 30 ms passes with one stall, so that events are caught up with on
+        // undrawn passes as well.
+        hooks.pumpMessage = [] {
+            ++show->pass;
+            show->ticks += show->pass == 4 ? 250u : 30u;
+            return true;
+        };
+        EXPECT_EQ(runFrameLoop(demo, current.clock, hooks), LoopEnd::ShowOver);
+        played.events = current.events;
+        played.renders = current.layer.renders;
+        played.pixel = pixelAt(5, 5);
+        fadingScene = nullptr;
+        return played;
+    }
+};
+
+bool sameEvents(const std::vector<Event>& a, const std::vector<Event>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].scheduled != b[i].scheduled || a[i].clock != b[i].clock || a[i].pass != b[i].pass) return false;
+    return true;
+}
+
+TEST_F(UndrawnPassTest, AnUndrawnPassPerformsItsEventAdvancesTheSceneAndPresentsButNeitherClearsNorRenders) {
+    const Played drawn = play(nullptr);
+    ASSERT_FALSE(drawn.renders.empty());
+    EXPECT_EQ(drawn.renders, drawn.presents);
+    EXPECT_EQ(drawn.pixel, 0xFF00FF00u) << "drawn passes clear";
+    ASSERT_GT(drawn.volumes.size(), 10u);
+    EXPECT_NE(drawn.volumes.front(), drawn.volumes[10]) << "the fade must move, or the volumes prove nothing";
+
+    // Drawn from 500 ms on: the same events on the same passes, a present on
+    // every pass, the volume set on every pass, renders only where drawn.
+    const Played late = play([](int32_t time) { return time >= 500; });
+    EXPECT_TRUE(sameEvents(late.events, drawn.events));
+    EXPECT_EQ(late.presents, drawn.presents);
+    EXPECT_EQ(late.volumes, drawn.volumes);
+    std::vector<int32_t> drawnLate;
+    for (int32_t time : drawn.presents)
+        if (time >= 500) drawnLate.push_back(time);
+    EXPECT_EQ(late.renders, drawnLate);
+
+    // Never drawn: not one clear, not one render.
+    const Played never = play([](int32_t) { return false; });
+    EXPECT_TRUE(sameEvents(never.events, drawn.events));
+    EXPECT_EQ(never.presents, drawn.presents);
+    EXPECT_EQ(never.volumes, drawn.volumes);
+    EXPECT_TRUE(never.renders.empty());
+    EXPECT_EQ(never.pixel, 0xFFFF0000u) << "an undrawn pass cleared";
 }
 
 TEST(FrameClock, ElapsedIsAWrappingSubtractionReadAsSigned) {

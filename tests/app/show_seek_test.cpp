@@ -11,6 +11,7 @@
 #include "app/FrameLoop.h"
 #include "app/ShowSeek.h"
 #include "app/Timeline.h"
+#include "compat/Sound.h"
 #include "layers/BlobLayer.h"
 #include "tests/support/GlTest.h"
 
@@ -97,6 +98,33 @@ TEST_F(ShowSeekTest, TheBlobMorphsAsItWouldHaveAtTheFramesPassed) {
     replayShowTo(demo, 16600, kTenFps);
     EXPECT_EQ(blobLayer->mesh.from, from);
     EXPECT_EQ(blobLayer->mesh.to, to);
+}
+
+TEST_F(ShowSeekTest, AReplayLeavesTheMusicAtTheVolumeThePassedFramesSet) {
+    // The show played from 0 at 5 frames a second into its fade (44 to 46 s):
+    // channel 0's volume after each frame.
+    uint32_t ticks = 0;
+    int64_t frame = 0;
+    FrameClock clock([&ticks] { return ticks; });
+    std::map<int32_t, int> played;
+    FrameLoopHooks hooks;
+    hooks.pumpMessage = [&] {
+        ticks = static_cast<uint32_t>(frameTimeMs(frame++, kFiveFps));
+        return ticks < 45600;
+    };
+    hooks.present = [&played](int32_t time) { played[time] = soundChannelVolume(0); };
+    runFrameLoop(demo, clock, hooks);
+    ASSERT_EQ(played.at(43800), 255);
+    ASSERT_LT(played.at(45400), played.at(44600)) << "the fade must move, or the seeks prove nothing";
+
+    // Each seek leaves the volume the last frame before it set; one back to
+    // before the fade puts it up again.
+    for (int32_t target : {45500, 44700, 30000, 45000}) {
+        SCOPED_TRACE(target);
+        replayShowTo(demo, target, kFiveFps);
+        const int32_t lastFrame = (target - 1) / 200 * 200;
+        EXPECT_EQ(soundChannelVolume(0), played.at(lastFrame));
+    }
 }
 
 // A timeline whose events lie closer together than the frames, as the frame

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Frames that nobody reads must not pile up: a capture that skips to the
-# show's last 100 ms draws some 700 frames it never reads, and its peak
-# memory stays that of a capture of a few frames (a frame or two in flight,
-# not every frame drawn). The same holds for the frames that are read, so a
-# capture of them all stays flat too.
+# show's last 100 ms passes some 700 frames it never reads (played through
+# without drawing), and its peak memory stays that of a capture of a few
+# frames (a frame or two in flight, nothing kept per frame passed). The same
+# holds for the frames that are read, so a capture of them all stays flat too.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
@@ -28,5 +28,5 @@ skipped=$(peak_kib --capture 'end/%04d.png' --fps 15 --from 45900) || fail "capt
 [ "$(ls end | tr '\n' ' ')" = "0689.png " ] || fail "the capture of the end wrote: $(ls end)"
 echo "peak: $few KiB for 3 frames, $skipped KiB for 690 frames of which 1 is written"
 # Piled-up frames cost hundreds of KiB each; a flat run stays within noise.
-[ "$skipped" -le $((few * 3 / 2)) ] || fail "memory grew with the frames drawn: $skipped KiB against $few KiB"
+[ "$skipped" -le $((few * 3 / 2)) ] || fail "memory grew with the frames passed: $skipped KiB against $few KiB"
 echo "ok"

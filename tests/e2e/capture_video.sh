@@ -57,6 +57,17 @@ late=$(mean_volume fade.mkv 2.75 0.2)
 awk -v b="$before" -v l="$late" 'BEGIN { exit !(b > -12 && l < b - 15) }' ||
   fail "the soundtrack does not fade: $before dB before 44 s, $late dB near 46 s"
 
-leftovers=$(ls -A | grep -v -x -e silent.mp4 -e sound.mkv -e fade.mkv -e tundrawaves.mp3)
+# From the middle of the fade, the frames before it played but not drawn:
+# the soundtrack starts where the fade is at 45 s and falls on.
+"$VELTA" --capture late.mp4 --fps 10 --from 45000 2>"$work/err" || fail "capture from 45 s: $(cat "$work/err")"
+check_video late.mp4 1.0
+start=$(mean_volume late.mp4 0 0.2)
+end=$(mean_volume late.mp4 0.75 0.2)
+whole_start=$(mean_volume fade.mkv 2 0.2)
+[ -n "$start" ] && [ -n "$end" ] && [ -n "$whole_start" ] || fail "cannot measure the soundtrack from 45 s"
+awk -v s="$start" -v w="$whole_start" -v e="$end" 'BEGIN { d = s - w; exit !(d < 1 && d > -1 && e < s - 8) }' ||
+  fail "from 45 s the soundtrack starts at $start dB (from 43 s: $whole_start dB at 45 s) and ends at $end dB"
+
+leftovers=$(ls -A | grep -v -x -e silent.mp4 -e sound.mkv -e fade.mkv -e late.mp4 -e tundrawaves.mp3)
 [ -z "$leftovers" ] || fail "left behind: $leftovers"
 echo "ok"
