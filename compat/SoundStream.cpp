@@ -1,6 +1,9 @@
 #include "compat/SoundStream.h"
 
+#include <fcntl.h>
 #include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>  // SEEK_SET
 
@@ -27,6 +30,10 @@ void SoundStream::close() {
         mpg123_close(decoder(handle_));
         mpg123_delete(decoder(handle_));
         handle_ = nullptr;
+    }
+    if (pipe_ >= 0) {
+        ::close(pipe_);
+        pipe_ = -1;
     }
     samples_ = nullptr;
     sampleFrames_ = 0;
@@ -58,9 +65,34 @@ bool SoundStream::open(const char* path) {
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i) mpg123_format(handle, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open(handle, path) != MPG123_OK) {
+    // Opened without waiting: a FIFO nobody writes to would otherwise hold
+    // the caller (the show, before its first frame) for ever. Such a FIFO
+    // then reads as empty, a silent stream; one with a writer is read as it
+    // comes. A regular file goes to the decoder by name, which can seek.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         close();
         return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        close();
+        return false;
+    }
+    if (S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (mpg123_open(handle, path) != MPG123_OK) {
+            close();
+            return false;
+        }
+    } else {
+        pipe_ = fd;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // reads wait for the writer's data
+        if (mpg123_open_fd(handle, fd) != MPG123_OK) {
+            close();
+            return false;
+        }
     }
     long rate = 0;
     int channels = 0;

@@ -5,6 +5,8 @@
 // Contract:
 //   open(path)   -> true when the file exists, can be read and its first frame
 //                   decodes; false otherwise (the stream then yields silence).
+//                   Never waits for a writer: a FIFO (or device) is read as
+//                   it comes, and one nobody writes to is empty (false).
 //   read(out, n) -> writes n interleaved stereo frames in -1..1 to out and
 //                   returns how many of them came from the file; after the
 //                   end of the file the rest is silence.
@@ -57,6 +59,7 @@ private:
     void prime();
 
     void* handle_ = nullptr;            // mpg123_handle
+    int pipe_ = -1;                     // ours to close: a FIFO or device the decoder reads
     const int16_t* samples_ = nullptr;  // the decoded MPEG frame, interleaved stereo
     size_t sampleFrames_ = 0;
     size_t position_ = 0;

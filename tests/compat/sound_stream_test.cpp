@@ -1,5 +1,13 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compat/SoundStream.h"
@@ -109,4 +117,53 @@ TEST(SoundStream, RefusesWhatItCannotDecode) {
     }
     SoundStream stream;
     EXPECT_FALSE(stream.open(nullptr));
+}
+
+// Music through a FIFO (a FIFO named tundrawaves.mp3, `--music <(...)`): read
+// as it comes once a writer is there; with none, open must not wait for one.
+TEST(SoundStream, AFifoIsReadAsItComesAndNeverWaitedFor) {
+    const std::string dir = makeTempDir("sound_stream_fifo");
+    signal(SIGPIPE, SIG_IGN);  // the writer may outlive a reader that gave up
+    const std::string mp3 = makeTone(dir, "tone", 44100, 2, 2.0, 440.0, 0.5);
+    const std::vector<char> bytes = soundtest::readBytes(mp3);
+    const std::string fifo = dir + "/music.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    const auto started = std::chrono::steady_clock::now();
+    SoundStream nobodyWrites;
+    EXPECT_FALSE(nobodyWrites.open(fifo.c_str()));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "open waited for a writer";
+
+    SoundStream fromFile;
+    ASSERT_TRUE(fromFile.open(mp3.c_str()));
+    std::vector<float> expected(44100 * 2);
+    fromFile.read(expected.data(), 44100);
+
+    // The writer opens its end first, as a shell's `cat > fifo` or `<(...)` has.
+    std::atomic<bool> writerReady{false};
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        writerReady = true;
+        if (fd < 0) return;
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(fd);
+    });
+    // Held open for reading so the writer's open returns; the stream opens its own.
+    const int holder = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    for (int i = 0; i < 500 && !writerReady; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SoundStream fromFifo;
+    const bool opened = fromFifo.open(fifo.c_str());
+    close(holder);
+    std::vector<float> got(44100 * 2);
+    if (opened) fromFifo.read(got.data(), 44100);
+    fromFifo.seekTo(0);  // a pipe cannot seek: must fail harmlessly
+    writer.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(fromFifo.sourceRate(), 44100);
+    EXPECT_TRUE(got == expected) << "the FIFO's samples differ from the file's";
 }
