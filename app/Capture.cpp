@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -102,15 +103,15 @@ public:
         // message ends the loop: that is an interruption, not a failed read.
         if (!IsWindow(window_)) windowGone_ = true;
         if (!windowGone_ && writes(time)) {
+            // The frame goes to the renderer and comes back while the next
+            // is drawn: what is read here is the oldest frame sent.
             int width = 0, height = 0;
-            std::string error;
-            if (!compatReadFrame(window_, pixels_, width, height)) {
+            bool ready = false;
+            queued_.push_back(Queued{frame_, volume});
+            if (!compatQueueFrame(window_, pixels_, width, height, ready))
                 fail(std::string("cannot read the frame: ") + compatLastError());
-            } else if (!sink_->write(frame_, volume, pixels_, width, height, error)) {
-                fail(error);
-            } else {
-                ++written_;
-            }
+            else if (ready)
+                writeQueued(width, height);
         }
         ++frame_;
         showProgress(false);
@@ -133,6 +134,14 @@ public:
             sink_->discard();
             failure = "capture ended before its last frame; nothing written";
             return kCaptureCannotRender;
+        }
+        if (failure_.empty() && !queued_.empty()) {
+            int width = 0, height = 0;
+            bool ready = false;
+            if (windowGone_ || !compatTakeQueuedFrame(window_, pixels_, width, height, ready) || !ready)
+                fail(std::string("cannot read the last frame: ") + compatLastError());
+            else
+                writeQueued(width, height);
         }
         if (failure_.empty() && written_ == 0) {
             sink_->discard();
@@ -160,6 +169,21 @@ public:
 
 private:
     bool writes(int32_t time) const { return time >= settings_.fromMs && time < settings_.toMs; }
+
+    // The frame read back into pixels_: the oldest one sent.
+    void writeQueued(int width, int height) {
+        if (queued_.empty()) {
+            fail("a frame came back that was never drawn");
+            return;
+        }
+        const Queued sent = queued_.front();
+        queued_.pop_front();
+        std::string error;
+        if (!sink_->write(sent.frame, sent.volume, pixels_, width, height, error))
+            fail(error);
+        else
+            ++written_;
+    }
 
     bool fail(const std::string& why) {
         if (failure_.empty()) failure_ = why;
@@ -193,6 +217,13 @@ private:
     int64_t frame_ = 0;
     int64_t written_ = 0;
     std::vector<uint8_t> pixels_;
+    // The frames sent to the renderer and not yet read, oldest first: their
+    // numbers and the music's gain while each was shown.
+    struct Queued {
+        int64_t frame;
+        int volume;
+    };
+    std::deque<Queued> queued_;
     std::string failure_;
     std::string tooLarge_;  // the asked size is beyond the driver: a usage error
     bool progress_;

@@ -87,15 +87,21 @@ bool compatLargestPicture(int& width, int& height) {
     return width > 0 && height > 0;
 }
 
-bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& height) {
+namespace {
+
+// The window, when its context is current and it may be read; else reported.
+compat::WindowRecord* readableWindow(HWND handle) {
     compat::WindowRecord* window = compat::findWindow(handle);
     if (!window || window->destroying || SDL_GL_GetCurrentWindow() != window->sdl || !SDL_GL_GetCurrentContext()) {
         compat::report("Offscreen", "the window is gone or its context is not current");
-        return false;
+        return nullptr;
     }
-    compat::targetSize(*window, width, height);
+    return window;
+}
+
+// The framebuffer bound for reading, width x height, top row first.
+void readRows(int width, int height, std::vector<uint8_t>& rows) {
     const size_t row = static_cast<size_t>(width) * 4;
-    if (!window->display.active) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // BGRA is the renderer's own layout, so the read is a plain copy. GL's
     // rows start at the bottom, files' at the top: Mesa turns them over as it
@@ -105,7 +111,7 @@ bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& h
         glPixelStorei(kPackInvert, GL_TRUE);
         glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
         glPixelStorei(kPackInvert, GL_FALSE);
-        return true;
+        return;
     }
     rows.resize(row * 2 * static_cast<size_t>(height));
     uint8_t* upsideDown = rows.data() + row * static_cast<size_t>(height);
@@ -113,5 +119,61 @@ bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& h
     for (int y = 0; y < height; ++y)
         std::memcpy(rows.data() + static_cast<size_t>(y) * row, upsideDown + static_cast<size_t>(height - 1 - y) * row, row);
     rows.resize(row * static_cast<size_t>(height));
+}
+
+// The queued frame, once the renderer has finished it. It is read while the
+// next frame's framebuffer is bound for drawing, so the frame being
+// rasterized meanwhile is not waited for.
+void readQueued(compat::VirtualDisplay& display, std::vector<uint8_t>& rows, int& width, int& height) {
+    compat::waitForFence(display.queuedFence);
+    display.queuedFence = nullptr;
+    display.frameQueued = false;
+    width = display.width;
+    height = display.height;
+    compat::bindReadFramebuffer(display.queuedFramebuffer);
+    readRows(width, height, rows);
+    compat::bindReadFramebuffer(display.framebuffer);
+}
+
+}  // namespace
+
+bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& height) {
+    compat::WindowRecord* window = readableWindow(handle);
+    if (!window) return false;
+    compat::targetSize(*window, width, height);
+    if (!window->display.active) glReadBuffer(GL_BACK);
+    readRows(width, height, rows);
+    return true;
+}
+
+bool compatQueueFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& height, bool& ready) {
+    ready = false;
+    compat::WindowRecord* window = readableWindow(handle);
+    if (!window) return false;
+    compat::VirtualDisplay& display = window->display;
+    void* fence = compat::fenceFrame();
+    if (display.frameQueued) {
+        readQueued(display, rows, width, height);
+        ready = true;
+    }
+    if (!compat::turnVirtualDisplay(*window)) {
+        // One framebuffer: this frame is read now.
+        compat::waitForFence(fence);
+        ready = compatReadFrame(handle, rows, width, height);
+        return ready;
+    }
+    display.queuedFence = fence;
+    display.frameQueued = true;
+    return true;
+}
+
+bool compatTakeQueuedFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& height, bool& ready) {
+    ready = false;
+    compat::WindowRecord* window = readableWindow(handle);
+    if (!window) return false;
+    if (window->display.frameQueued) {
+        readQueued(window->display, rows, width, height);
+        ready = true;
+    }
     return true;
 }

@@ -28,6 +28,17 @@
 //       window's client size while held), as 8-bit BGRA
 //       rows (the renderer's own layout), top row first. false for a stale window or one whose context
 //       is not current.
+//   compatQueueFrame(window, rows, width, height, ready)
+//       a held display's frame just drawn is sent to the renderer, and the
+//       next frame is drawn into a second framebuffer meanwhile: a software
+//       renderer rasterizes one frame on its threads while the program puts
+//       the next together. `ready` says whether `rows` now hold the frame
+//       queued before this one, as compatReadFrame gives a frame. Without a
+//       second framebuffer (or a held display) the frame just drawn is read
+//       at once and is ready. false as compatReadFrame.
+//   compatTakeQueuedFrame(window, rows, width, height, ready)
+//       the frame queued last, once no more are drawn; `ready` false when
+//       none waits.
 #include <cstdint>
 #include <vector>
 
@@ -40,3 +51,5 @@ bool compatHoldVirtualDisplay(HWND window, int width, int height);
 void compatEndFrame();
 bool compatLargestPicture(int& width, int& height);
 bool compatReadFrame(HWND window, std::vector<uint8_t>& rows, int& width, int& height);
+bool compatQueueFrame(HWND window, std::vector<uint8_t>& rows, int& width, int& height, bool& ready);
+bool compatTakeQueuedFrame(HWND window, std::vector<uint8_t>& rows, int& width, int& height, bool& ready);

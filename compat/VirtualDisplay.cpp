@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "compat/Win32Private.h"
 
@@ -97,12 +98,40 @@ bool createFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display, SDL_
     return true;
 }
 
+// The objects go; what the display is (held, its context) stays.
 void deleteFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display) {
     gl.deleteFramebuffers(1, &display.framebuffer);
     gl.deleteRenderbuffers(1, &display.colour);
     gl.deleteRenderbuffers(1, &display.depth);
+    if (display.queuedFramebuffer) {
+        gl.deleteFramebuffers(1, &display.queuedFramebuffer);
+        gl.deleteRenderbuffers(1, &display.queuedColour);
+    }
+    compat::dropFence(display.queuedFence);
     display.framebuffer = display.colour = display.depth = 0;
+    display.queuedFramebuffer = display.queuedColour = 0;
+    display.queuedFence = nullptr;
+    display.frameQueued = display.turnedOnce = display.cannotTurn = false;
     display.width = display.height = 0;
+}
+
+// The second framebuffer of a held display: its own colour, the first one's depth.
+bool createQueuedFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display) {
+    gl.genFramebuffers(1, &display.queuedFramebuffer);
+    gl.genRenderbuffers(1, &display.queuedColour);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, display.queuedColour);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, display.width, display.height);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, display.queuedFramebuffer);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, display.queuedColour);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, display.depth);
+    const bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
+    if (complete) return true;
+    gl.deleteFramebuffers(1, &display.queuedFramebuffer);
+    gl.deleteRenderbuffers(1, &display.queuedColour);
+    display.queuedFramebuffer = display.queuedColour = 0;
+    return false;
 }
 
 // The size of the off-screen picture: a full screen's mode or a held capture's
@@ -256,6 +285,38 @@ bool holdVirtualDisplay(WindowRecord& window, int width, int height) {
         compat::applyPictureTarget(window);
     }
     return window.display.active;
+}
+
+bool turnVirtualDisplay(WindowRecord& window) {
+    VirtualDisplay& display = window.display;
+    if (!display.held || !display.active || display.cannotTurn || !drawsIntoWindow(window) ||
+        SDL_GL_GetCurrentContext() != display.context)
+        return false;
+    const FramebufferCalls* gl = framebufferCalls();
+    if (!gl) return false;
+    if (!display.queuedFramebuffer && !createQueuedFramebuffer(*gl, display)) {
+        display.cannotTurn = true;
+        return false;
+    }
+    std::swap(display.framebuffer, display.queuedFramebuffer);
+    std::swap(display.colour, display.queuedColour);
+    gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
+    // The bars are cleared once per framebuffer: the show's clears stay inside the picture.
+    if (!display.turnedOnce) compat::applyPictureTarget(window);
+    display.turnedOnce = true;
+    return true;
+}
+
+void bindReadFramebuffer(unsigned framebuffer) {
+    if (const FramebufferCalls* gl = framebufferCalls()) gl->bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+}
+
+void releaseVirtualDisplay(VirtualDisplay& display) {
+    const FramebufferCalls* gl = display.framebuffer && SDL_GL_GetCurrentContext() == display.context
+                                     ? framebufferCalls()
+                                     : nullptr;
+    if (gl) deleteFramebuffer(*gl, display);
+    display = VirtualDisplay{};
 }
 
 void presentVirtualDisplay(WindowRecord& window) {

@@ -116,18 +116,7 @@ void requestVisual(const VisualAttributes& visual) {
 }
 
 void forgetWindowGraphics(WindowRecord& window) {
-    VirtualDisplay& display = window.display;
-    if (display.framebuffer && SDL_GL_GetCurrentContext() == display.context) {
-        using DeleteBuffers = void (*)(int, const unsigned*);
-        auto deleteFramebuffers = reinterpret_cast<DeleteBuffers>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
-        auto deleteRenderbuffers = reinterpret_cast<DeleteBuffers>(SDL_GL_GetProcAddress("glDeleteRenderbuffers"));
-        if (deleteFramebuffers) deleteFramebuffers(1, &display.framebuffer);
-        if (deleteRenderbuffers) {
-            deleteRenderbuffers(1, &display.colour);
-            deleteRenderbuffers(1, &display.depth);
-        }
-    }
-    display = VirtualDisplay{};
+    compat::releaseVirtualDisplay(window.display);
     uintptr_t dc = window.dc;
     dcs.erase(std::remove_if(dcs.begin(), dcs.end(), [&](const DcRecord& r) { return r.handle == dc; }), dcs.end());
     window.dc = 0;

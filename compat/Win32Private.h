@@ -33,6 +33,14 @@ struct VirtualDisplay {
     int width = 0, height = 0;  // the framebuffer's size
     bool active = false;  // bound as the default framebuffer
     bool held = false;    // stays bound whatever the drawable's size (capture)
+    // A held display's second framebuffer, with the same depth buffer: it
+    // holds the frame queued for reading while the next is drawn.
+    unsigned queuedFramebuffer = 0;
+    unsigned queuedColour = 0;
+    bool frameQueued = false;      // the queued framebuffer holds a frame not yet read
+    void* queuedFence = nullptr;   // that frame's fence (a GLsync), null without sync objects
+    bool turnedOnce = false;       // both framebuffers have had their bars cleared
+    bool cannotTurn = false;       // the second framebuffer could not be made
 };
 
 // How a window looked before it was made full screen, to put it back.
@@ -112,6 +120,16 @@ bool hasFramebufferObjects();
 // Binds the window's virtual display, width x height, for good (capture);
 // false without framebuffer objects. Only when the window's context is current.
 bool holdVirtualDisplay(WindowRecord& window, int width, int height);
+// A held display draws on into its second framebuffer (made on first use),
+// and the framebuffer just drawn becomes the queued one. false when there is
+// no second framebuffer; nothing changes then. Only when the window's context
+// is current.
+bool turnVirtualDisplay(WindowRecord& window);
+// Binds `framebuffer` (0: the window's own) for reading only.
+void bindReadFramebuffer(unsigned framebuffer);
+// Deletes the display's objects when its context is current (else they go
+// with the context) and forgets them.
+void releaseVirtualDisplay(VirtualDisplay& display);
 
 // ---- Picture target (PictureTarget.cpp) -----------------------------------------
 // The size the window's frames are drawn at now: its off-screen framebuffer
@@ -128,6 +146,13 @@ void applyPictureTarget(WindowRecord& window);
 void endFrame();
 // Drops what endFrame keeps for `context`; before the context is deleted.
 void forgetFrames(SDL_GLContext context);
+// A fence after everything the current context was given, and sends it all
+// on its way; null without sync objects.
+void* fenceFrame();
+// Waits for a fence from fenceFrame (null: nothing to wait for) and deletes it.
+void waitForFence(void* fence);
+// Deletes a fence unwaited; only while its context is current.
+void dropFence(void* fence);
 // wglSwapIntervalEXT for the current context (WGL_EXT_swap_control): 1 waits
 // for the display's refresh, 0 does not, -1 (adaptive) waits unless the frame
 // is already late. FALSE, reported, when the driver cannot do it.
