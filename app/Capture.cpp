@@ -104,7 +104,9 @@ public:
         if (!IsWindow(window_)) windowGone_ = true;
         if (!windowGone_ && writes(time)) {
             // The frame goes to the renderer and comes back while the next
-            // is drawn: what is read here is the oldest frame sent.
+            // is drawn: what is read here is the oldest frame sent. Frames
+            // alternate between two framebuffers, which the clear that starts
+            // every frame makes invisible.
             int width = 0, height = 0;
             bool ready = false;
             queued_.push_back(Queued{frame_, volume});
