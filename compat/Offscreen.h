@@ -23,11 +23,11 @@
 //       the largest frame the current context can draw: its viewport limit
 //       and its largest renderbuffer, or without framebuffer objects its
 //       window's size; false when none of our windows' contexts is current.
-//   compatReadFrame(window, rows)
+//   compatReadFrame(window, rows, width, height)
 //       the picture drawn since the last clear, at the size it is drawn (the
-//       window's client size while held), as 8-bit BGRA
-//       rows (the renderer's own layout), top row first. false for a stale window or one whose context
-//       is not current.
+//       held frame size while held), as 8-bit BGRA rows (the renderer's own
+//       layout), top row first. false for a stale window or one whose
+//       context is not current.
 //   compatQueueFrame(window, rows, width, height, ready)
 //       a held display's frame just drawn is sent to the renderer, and the
 //       next frame is drawn into a second framebuffer meanwhile: a software
