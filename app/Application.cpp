@@ -90,9 +90,10 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             hooks.pumpMessage = [recorder] { return pumpMessage() && recorder->wantsFrame(); };
             hooks.draws = [recorder](int32_t time) { return recorder->drawsFrame(time); };
             hooks.present = [recorder](int32_t time) {
-                const bool drawn = recorder->drawsFrame(time);
+                // No swap paces these frames. Ended before the recorder sees
+                // it: the frame before it is then finished, ready to read.
+                if (recorder->drawsFrame(time)) compatEndFrame();
                 recorder->frameDone(time);
-                if (drawn) compatEndFrame();  // no swap paces these frames
             };
             LoopEnd end = runFrameLoop(demo, clock, hooks);
             result = recorder->finish(end, failure);

@@ -85,25 +85,6 @@ void endFrame() {
     }
 }
 
-void* fenceFrame() {
-    const SyncCalls* gl = SDL_GL_GetCurrentContext() ? syncCalls() : nullptr;
-    GLsync fence = gl ? gl->fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
-    glFlush();
-    return fence;
-}
-
-void waitForFence(void* fence) {
-    const SyncCalls* gl = fence ? syncCalls() : nullptr;
-    if (!gl) return;
-    gl->clientWaitSync(static_cast<GLsync>(fence), 0, kFrameWaitNs);
-    gl->deleteSync(static_cast<GLsync>(fence));
-}
-
-void dropFence(void* fence) {
-    const SyncCalls* gl = fence ? syncCalls() : nullptr;
-    if (gl) gl->deleteSync(static_cast<GLsync>(fence));
-}
-
 void forgetFrames(SDL_GLContext context) {
     PendingFrame* frame = pendingOf(context);
     if (!frame) return;

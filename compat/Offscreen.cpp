@@ -121,12 +121,10 @@ void readRows(int width, int height, std::vector<uint8_t>& rows) {
     rows.resize(row * static_cast<size_t>(height));
 }
 
-// The queued frame, once the renderer has finished it. It is read while the
-// next frame's framebuffer is bound for drawing, so the frame being
-// rasterized meanwhile is not waited for.
+// The queued frame. It is read while the next frame's framebuffer is still
+// bound for drawing, so the frame being rasterized meanwhile is not waited
+// for (once the queued one is complete, as compatEndFrame makes sure).
 void readQueued(compat::VirtualDisplay& display, std::vector<uint8_t>& rows, int& width, int& height) {
-    compat::waitForFence(display.queuedFence);
-    display.queuedFence = nullptr;
     display.frameQueued = false;
     width = display.width;
     height = display.height;
@@ -151,18 +149,15 @@ bool compatQueueFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& 
     compat::WindowRecord* window = readableWindow(handle);
     if (!window) return false;
     compat::VirtualDisplay& display = window->display;
-    void* fence = compat::fenceFrame();
     if (display.frameQueued) {
         readQueued(display, rows, width, height);
         ready = true;
     }
     if (!compat::turnVirtualDisplay(*window)) {
         // One framebuffer: this frame is read now.
-        compat::waitForFence(fence);
         ready = compatReadFrame(handle, rows, width, height);
         return ready;
     }
-    display.queuedFence = fence;
     display.frameQueued = true;
     return true;
 }

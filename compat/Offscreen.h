@@ -33,7 +33,10 @@
 //       next frame is drawn into a second framebuffer meanwhile: a software
 //       renderer rasterizes one frame on its threads while the program puts
 //       the next together. `ready` says whether `rows` now hold the frame
-//       queued before this one, as compatReadFrame gives a frame. Without a
+//       queued before this one, as compatReadFrame gives a frame. Call it
+//       after compatEndFrame: that wait has seen the queued frame finished,
+//       so its read waits for nothing (else the read waits for every frame
+//       sent, the one just drawn too, and the overlap is lost). Without a
 //       second framebuffer (or a held display) the frame just drawn is read
 //       at once and is ready. false as compatReadFrame.
 //   compatTakeQueuedFrame(window, rows, width, height, ready)

@@ -65,28 +65,38 @@ const FramebufferCalls* framebufferCalls() {
     return &calls;
 }
 
+// A framebuffer with a colour buffer of its own and `depth`; nothing is left
+// and false when the driver finds it incomplete. Binds the default one after.
+bool makeFramebuffer(const FramebufferCalls& gl, int width, int height, unsigned depth, unsigned& framebuffer,
+                     unsigned& colour) {
+    gl.genFramebuffers(1, &framebuffer);
+    gl.genRenderbuffers(1, &colour);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, colour);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete) return true;
+    gl.deleteFramebuffers(1, &framebuffer);
+    gl.deleteRenderbuffers(1, &colour);
+    framebuffer = colour = 0;
+    return false;
+}
+
 bool createFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display, SDL_GLContext context, int width,
                        int height) {
-    gl.genFramebuffers(1, &display.framebuffer);
-    gl.genRenderbuffers(1, &display.colour);
-    gl.genRenderbuffers(1, &display.depth);
-    gl.bindRenderbuffer(GL_RENDERBUFFER, display.colour);
-    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     // The depth the window asks for, without its stencil: nothing the show
     // draws uses one, and Mesa's software renderer clears a depth that shares
     // its words with stencil bits one pixel at a time, keeping the stencil,
     // which cost a tenth of a capture's CPU. Alone, the depth clears as a fill.
+    gl.genRenderbuffers(1, &display.depth);
     gl.bindRenderbuffer(GL_RENDERBUFFER, display.depth);
     gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
-    gl.bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, display.colour);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, display.depth);
-    bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        gl.deleteFramebuffers(1, &display.framebuffer);
-        gl.deleteRenderbuffers(1, &display.colour);
+    if (!makeFramebuffer(gl, width, height, display.depth, display.framebuffer, display.colour)) {
         gl.deleteRenderbuffers(1, &display.depth);
         display = VirtualDisplay{};
         compat::report("WGL", "the off-screen framebuffer is incomplete; drawing straight to the window");
@@ -107,31 +117,10 @@ void deleteFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display) {
         gl.deleteFramebuffers(1, &display.queuedFramebuffer);
         gl.deleteRenderbuffers(1, &display.queuedColour);
     }
-    compat::dropFence(display.queuedFence);
     display.framebuffer = display.colour = display.depth = 0;
     display.queuedFramebuffer = display.queuedColour = 0;
-    display.queuedFence = nullptr;
     display.frameQueued = display.turnedOnce = display.cannotTurn = false;
     display.width = display.height = 0;
-}
-
-// The second framebuffer of a held display: its own colour, the first one's depth.
-bool createQueuedFramebuffer(const FramebufferCalls& gl, VirtualDisplay& display) {
-    gl.genFramebuffers(1, &display.queuedFramebuffer);
-    gl.genRenderbuffers(1, &display.queuedColour);
-    gl.bindRenderbuffer(GL_RENDERBUFFER, display.queuedColour);
-    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, display.width, display.height);
-    gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
-    gl.bindFramebuffer(GL_FRAMEBUFFER, display.queuedFramebuffer);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, display.queuedColour);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, display.depth);
-    const bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl.bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
-    if (complete) return true;
-    gl.deleteFramebuffers(1, &display.queuedFramebuffer);
-    gl.deleteRenderbuffers(1, &display.queuedColour);
-    display.queuedFramebuffer = display.queuedColour = 0;
-    return false;
 }
 
 // The size of the off-screen picture: a full screen's mode or a held capture's
@@ -294,7 +283,10 @@ bool turnVirtualDisplay(WindowRecord& window) {
         return false;
     const FramebufferCalls* gl = framebufferCalls();
     if (!gl) return false;
-    if (!display.queuedFramebuffer && !createQueuedFramebuffer(*gl, display)) {
+    // The second framebuffer: its own colour, the first one's depth.
+    if (!display.queuedFramebuffer && !makeFramebuffer(*gl, display.width, display.height, display.depth,
+                                                       display.queuedFramebuffer, display.queuedColour)) {
+        gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
         display.cannotTurn = true;
         return false;
     }

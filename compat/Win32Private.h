@@ -38,7 +38,6 @@ struct VirtualDisplay {
     unsigned queuedFramebuffer = 0;
     unsigned queuedColour = 0;
     bool frameQueued = false;      // the queued framebuffer holds a frame not yet read
-    void* queuedFence = nullptr;   // that frame's fence (a GLsync), null without sync objects
     bool turnedOnce = false;       // both framebuffers have had their bars cleared
     bool cannotTurn = false;       // the second framebuffer could not be made
 };
@@ -146,13 +145,6 @@ void applyPictureTarget(WindowRecord& window);
 void endFrame();
 // Drops what endFrame keeps for `context`; before the context is deleted.
 void forgetFrames(SDL_GLContext context);
-// A fence after everything the current context was given, and sends it all
-// on its way; null without sync objects.
-void* fenceFrame();
-// Waits for a fence from fenceFrame (null: nothing to wait for) and deletes it.
-void waitForFence(void* fence);
-// Deletes a fence unwaited; only while its context is current.
-void dropFence(void* fence);
 // wglSwapIntervalEXT for the current context (WGL_EXT_swap_control): 1 waits
 // for the display's refresh, 0 does not, -1 (adaptive) waits unless the frame
 // is already late. FALSE, reported, when the driver cannot do it.

@@ -117,6 +117,7 @@ TEST_F(OffscreenTest, QueuedFramesComeBackOnceInOrderWhileTheNextIsDrawn) {
     bool ready = true;
     for (int frame = 0; frame < 5; ++frame) {
         drawFrame(kColours[frame], kLeft);
+        compatEndFrame();  // as the capture does: the queued frame is then finished
         ASSERT_TRUE(compatQueueFrame(window, rows, width, height, ready)) << compatLastError();
         if (frame == 0) {
             EXPECT_FALSE(ready) << "the first frame comes back with the second";
