@@ -44,9 +44,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Shared libraries from dpkg-shlibdeps. What is only opened at run time is
 # listed: SDL loads the GL (GLX) and EGL libraries itself, Mesa's drivers
-# render without a GPU, and the fonts the texture programs ask for by name
-# are found through fontconfig. ffmpeg is only needed for video capture.
+# render without a GPU, and the texture programs' fonts are files of these
+# packages (texgen/FontFiles.cpp). ffmpeg is only needed for video capture.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, fonts-liberation2, fonts-urw-base35, fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 include(CPack)

@@ -40,7 +40,7 @@ extra=$(cd "$work/tree/usr" && find . -type f | grep -v -e '^\./bin/velta' -e '^
 deb=$(ls "$work"/deb/velta_0.1.0_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no velta_0.1.0_*.deb: $(ls "$work/deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libmpg123 libpng16 libfreetype libfontconfig fonts-liberation2; do
+for library in libsdl2 libmpg123 libpng16 libfreetype fonts-liberation2 fonts-urw-base35 fonts-wine; do
   echo "$depends" | grep -q "$library" || fail "the package does not depend on $library: $depends"
 done
 dpkg-deb -x "$deb" "$work/unpacked"
