@@ -86,8 +86,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 const ProgramInfo kVeltaProgram = {
     "velta",
-    "[--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO]\n"
-    "[--speed F]\n"
+    "[--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO] [--speed F]\n"
     "--capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME]",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music.\n"
     "Without options it first asks whether to run full screen. Escape ends the show.\n"
@@ -108,6 +107,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (!parseArguments(kVeltaProgram, argc, argv, arguments, error)) return fail(error);
     result.help = arguments.help();
     result.version = arguments.version();
+    // As in the tools: --help and --version answer whatever else is given.
+    if (result.help || result.version) return result;
     if (!arguments.operands().empty()) return fail("unexpected argument '" + arguments.operands()[0] + "'");
 
     const bool windowed = arguments.has("windowed"), fullScreen = arguments.has("fullscreen");

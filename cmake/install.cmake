@@ -1,9 +1,11 @@
 # What `cmake --install` and `cpack -G DEB` deliver: the four programs in
-# bin/ and a manual page for each, written by help2man from the program's own
-# --help and --version (so the page says what the program says). The show
-# finds its music through --music FILE or in the working directory, so
-# nothing else is installed.
+# bin/, a manual page for each, written by help2man from the program's own
+# --help and --version (so the page says what the program says), and in
+# share/doc/velta the texture language's reference, its examples, the
+# copyright and the changelog. The show finds its music through --music FILE
+# or in the working directory, so nothing else is installed.
 include(GNUInstallDirs)
+find_program(GZIP gzip REQUIRED)
 
 set(VELTA_PROGRAMS velta velta-texgen velta-vqpack velta-picgen)
 install(TARGETS ${VELTA_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -17,11 +19,13 @@ find_program(HELP2MAN help2man)
 if(HELP2MAN)
   set(pages)
   foreach(program ${VELTA_PROGRAMS})
-    set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+    set(page ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+    # gzip -n: no name or time stamp, so the same page gives the same bytes.
     add_custom_command(OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-      COMMAND ${HELP2MAN} --no-info --section=1 "--name=${VELTA_MAN_NAME_${program}}" --output=${page}
-              $<TARGET_FILE:${program}>
+      COMMAND ${HELP2MAN} --no-info --section=1 "--name=${VELTA_MAN_NAME_${program}}"
+              --output=${PROJECT_BINARY_DIR}/man/${program}.1 $<TARGET_FILE:${program}>
+      COMMAND ${GZIP} -9nf ${PROJECT_BINARY_DIR}/man/${program}.1
       DEPENDS ${program}
       COMMENT "Manual page of ${program}"
       VERBATIM)
@@ -33,20 +37,41 @@ else()
   message(STATUS "help2man not found: no manual pages (scripts/setup installs it)")
 endif()
 
+install(FILES ${PROJECT_SOURCE_DIR}/docs/texture-language.md ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+set(changelog ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/cmake/debian/changelog > ${changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+  COMMENT "Debian changelog")
+add_custom_target(velta_changelog ALL DEPENDS ${changelog})
+install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The package as lintian wants it: stripped programs, the documents above, a
+# real maintainer address, a section that fits and a description wrapped to
+# lines of at most 80 characters.
 set(CPACK_PACKAGE_NAME velta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "velta developers <velta@localhost>")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_STRIP_FILES ON)
+set(VELTA_PACKAGE_MAINTAINER "velta maintainers <maintainers@users.noreply.c-seed-0508b838.example>"
+    CACHE STRING "The Debian package's maintainer, NAME <ADDRESS>")
+set(CPACK_PACKAGE_CONTACT "${VELTA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audiovisual show and its picture tools")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "velta plays a 46-second sequence of animated, textured OpenGL graphics in time with an MP3 soundtrack, "
-    "or renders it to a video or PNG frames. velta-texgen, velta-vqpack and velta-picgen make and pack its pictures.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "velta plays a 46-second sequence of animated, textured OpenGL graphics\n"
+    "in time with an MP3 soundtrack, or renders it to a video or PNG frames.\n"
+    "velta-texgen runs texture programs written in velta's texture language,\n"
+    "velta-vqpack packs pictures into the show's vector-quantised form and\n"
+    "velta-picgen draws the sources of its built-in pictures.")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Shared libraries from dpkg-shlibdeps. What is only opened at run time is
 # listed: SDL loads the GL (GLX) and EGL libraries itself, Mesa's drivers
-# render without a GPU, and the fonts the texture programs ask for by name
-# are found through fontconfig. ffmpeg is only needed for video capture.
+# render without a GPU, and the texture programs' fonts are files of these
+# packages (texgen/FontFiles.cpp). ffmpeg is only needed for video capture.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, fonts-liberation2, fonts-urw-base35, fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 include(CPack)

@@ -18,8 +18,16 @@ constexpr uint16_t cp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-uint32_t toUnicode(uint8_t character) {
-    return character >= 0x80 && character < 0xa0 ? cp1252High[character - 0x80] : character;
+uint32_t characterCode(CharacterCodes codes, uint8_t character) {
+    switch (codes) {
+    case CharacterCodes::Windows1252:
+        return character >= 0x80 && character < 0xa0 ? cp1252High[character - 0x80] : character;
+    case CharacterCodes::SymbolArea:
+        return 0xF000u + character;
+    case CharacterCodes::FontBytes:
+        break;
+    }
+    return character;
 }
 
 }  // namespace
@@ -30,48 +38,42 @@ FaceCache::~FaceCache() {
     if (library_) FT_Done_FreeType(library_);
 }
 
-const FaceCache::Entry& FaceCache::entry(const char* faceName, int32_t pixelHeight, bool bold) {
-    const Key key{faceName ? faceName : "", faceName != nullptr, pixelHeight, bold};
+const FaceCache::Entry& FaceCache::entry(const FontFace& fontFace, int32_t weight, int32_t pixelHeight) {
+    const char* path = fontFilePath(fontFace, weight);
+    const auto key = std::make_pair(std::string(path), pixelHeight);
     auto found = faces_.find(key);
     if (found != faces_.end()) return found->second;
-    // A face that cannot be opened is remembered too, so it is looked up once.
+    // A face that cannot be opened is remembered too, so it is tried once.
     Entry opened;
-    if (open(faceName, pixelHeight, bold, opened)) ++opened_;
+    if (open(fontFace, path, pixelHeight, opened)) ++opened_;
     return faces_.emplace(key, std::move(opened)).first->second;
 }
 
-bool FaceCache::open(const char* faceName, int32_t pixelHeight, bool bold, Entry& opened) {
+FT_Face FaceCache::face(const char* path) {
+    auto found = files_.find(path);
+    if (found != files_.end()) return found->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, path, 0, &face) != 0) face = nullptr;
+    files_.emplace(path, face);
+    return face;
+}
+
+// The file must hold the family and weight it stands for: a file replaced by
+// something else draws nothing rather than something else.
+bool FaceCache::open(const FontFace& fontFace, const char* path, int32_t pixelHeight, Entry& opened) {
     if (!library_ && !libraryFailed_) {
         libraryFailed_ = FT_Init_FreeType(&library_) != 0;
         if (libraryFailed_) library_ = nullptr;
     }
     if (!library_) return false;
-    FontFile file;
-    if (lookup_ == Lookup::KnownFilesFirst && knownFontFile(faceName, bold, file) &&
-        openFile(file, pixelHeight, bold, opened))
-        return true;
-    return fontconfigFontFile(faceName, pixelHeight, bold, file) && openFile(file, pixelHeight, bold, opened);
-}
-
-FT_Face FaceCache::face(const FontFile& file) {
-    const auto key = std::make_pair(file.path, file.index);
-    auto found = files_.find(key);
-    if (found != files_.end()) return found->second;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) face = nullptr;
-    files_.emplace(key, face);
-    return face;
-}
-
-// A known file must hold the family and weight it stands for; a file that
-// was replaced by something else sends the lookup on to fontconfig.
-bool FaceCache::openFile(const FontFile& file, int32_t pixelHeight, bool bold, Entry& opened) {
-    FT_Face face = this->face(file);
+    FT_Face face = this->face(path);
     if (!face) return false;
-    const bool expected = !file.family || (face->family_name && std::strcmp(face->family_name, file.family) == 0 &&
-                                           ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0) == bold &&
-                                           (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0);
+    const bool boldFile = path == fontFace.bold;
+    const bool expected = face->family_name && std::strcmp(face->family_name, fontFace.family) == 0 &&
+                          ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0) == boldFile &&
+                          (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     if (!expected) return false;
+    if (fontFace.codes == CharacterCodes::SymbolArea && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) != 0) return false;
     FT_Size size = nullptr;
     if (FT_New_Size(face, &size) != 0) return false;
     if (FT_Activate_Size(size) != 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
@@ -80,20 +82,21 @@ bool FaceCache::openFile(const FontFile& file, int32_t pixelHeight, bool bold, E
     }
     opened.face = face;
     opened.size = size;
-    opened.file = file.path;
+    opened.file = path;
     return true;
 }
 
 std::string FaceCache::fileOf(const char* faceName, int32_t size, int32_t weight) {
-    return entry(faceName, size > 0 ? size : defaultPixelHeight, weight >= 600).file;
+    return entry(fontFaceNamed(faceName), weight, size > 0 ? size : defaultPixelHeight).file;
 }
 
 bool FaceCache::load(const char* faceName, uint8_t character, int32_t size, int32_t weight, GlyphBitmap& glyph) {
     const int32_t pixelHeight = size > 0 ? size : defaultPixelHeight;
-    const Entry& found = entry(faceName, pixelHeight, weight >= 600);
+    const FontFace& fontFace = fontFaceNamed(faceName);
+    const Entry& found = entry(fontFace, weight, pixelHeight);
     FT_Face face = found.face;
     if (!face || FT_Activate_Size(found.size) != 0) return false;
-    const FT_UInt index = FT_Get_Char_Index(face, toUnicode(character));
+    const FT_UInt index = FT_Get_Char_Index(face, characterCode(fontFace.codes, character));
     if (index == 0) return false;
     // Outlines only: an embedded one-bit bitmap would have no grey levels.
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return false;

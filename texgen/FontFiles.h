@@ -1,25 +1,35 @@
 #pragma once
-// Where a face's font file is. Two routes: the faces the programs name that
-// fonts-liberation2 covers, at their Debian paths (a table and a stat, no
-// start-up cost), and fontconfig for everything else (its first match loads
-// the whole configuration and cache index: 10-20 ms in a fresh process).
+// The font behind each font number: one named file (two with a bold one) of
+// a Debian package that velta depends on, the same on every machine. Nothing
+// is looked up elsewhere: a missing file draws nothing (as a face without
+// the glyph does), it is never replaced by whatever the machine has.
 #include <cstdint>
-#include <string>
 
-struct FontFile {
-    std::string path;
-    int index = 0;           // the face within the file
-    const char* family = nullptr;  // the family the file must hold (known faces only)
+enum class CharacterCodes {
+    Windows1252,  // a text face: the byte is a Windows-1252 character, found by its Unicode value
+    SymbolArea,   // a symbol face with a Windows symbol table: the byte is the code 0xF000 + byte
+    FontBytes,    // a symbol face whose table maps the bytes 0x20..0xff to its symbols as they are
 };
 
-// The metric-compatible Liberation face installed for a face name (matched as
-// fontconfig matches family names: ignoring case and blanks) and weight class;
-// false when the name is not one of them or the file is not there.
-bool knownFontFile(const char* faceName, bool bold, FontFile& file);
+struct FontFace {
+    const char* name;     // the name the programs use (the font table's face names)
+    const char* package;  // the Debian package holding the files
+    const char* regular;  // the file's path
+    const char* bold;     // the bold file's path (weight 600 and over), or null: one weight only
+    const char* family;   // the family the files hold, checked when one is opened
+    CharacterCodes codes;
+};
 
-// Fontconfig's best match for the family (null: sans-serif) at the pixel
-// height and weight class; false when fontconfig cannot start or match.
-bool fontconfigFontFile(const char* faceName, int32_t pixelHeight, bool bold, FontFile& file);
+// Font numbers 0 .. fontTableSize - 1 have faces of their own; every other
+// number draws with the default face, the sans-serif one (font 0's).
+constexpr int32_t fontTableSize = 7;
+const FontFace& fontFaceOf(int32_t fontIndex);
+const FontFace& defaultFontFace();
 
-// Whether this process has started fontconfig.
-bool fontconfigStarted();
+// The face with this name (ignoring case and blanks); the default face for
+// null or a name that is not in the table.
+const FontFace& fontFaceNamed(const char* faceName);
+
+// The file drawn for a weight: the bold one from weight 600 where there is one.
+const char* fontFilePath(const FontFace& face, int32_t weight);
+bool isBoldWeight(int32_t weight);

@@ -1,18 +1,19 @@
 #pragma once
-// The one route from the text operation to the fonts: FreeType glyphs for
-// faces found at their known paths or through fontconfig (FontFiles.h).
+// The one route from the text operation to the fonts: FreeType glyphs from
+// the font files named for each face (FontFiles.h).
 //
 // rasterizeGlyph(faceName, character, penX, penY, size, weight, plot, context)
-//   Draws one character (a Windows-1252 byte) whose em is `size` pixels
-//   (0 asks for a default height), bold when weight >= 600. faceName null
-//   asks for the sans-serif (Swiss) family. On success every byte of the
+//   Draws one character (a Windows-1252 byte; a symbol face's own code)
+//   whose em is `size` pixels (0 asks for a default height), from the bold
+//   file when weight >= 600 and the face has one. faceName null, or a name
+//   outside the font table, draws with the default (sans-serif) face. On success every byte of the
 //   glyph's coverage box, rows padded to four bytes, is handed to `plot` as
 //   (column, row, coverage 0..255, context) -- coverage is the 65-level value
 //   g (0..64) as trunc(g * 4 * 0.99609375) -- and the pen moves by the glyph's
 //   cell increments; returns true. A character the face has no glyph for, or
 //   a face or glyph that cannot be loaded, plots nothing, leaves the pen alone
 //   and returns false. A blank glyph (a space) plots nothing and advances.
-//   Open faces are cached per face name, size and weight class.
+//   Open faces are cached per font file and size.
 #include <cstdint>
 
 using PlotFunction = void (*)(int32_t column, int32_t row, uint32_t coverage, void* context);

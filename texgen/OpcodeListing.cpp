@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "texgen/FontFiles.h"
 #include "texgen/OpcodeTable.h"
 #include "texgen/OperandText.h"
-#include "texgen/TextOp.h"
 
 namespace {
 
@@ -33,6 +33,20 @@ std::string operationLine(const char* number, const char* name, const std::strin
     return paddedTo(std::string("  ") + number, 6) + paddedTo(name, 12) + operands + "\n";
 }
 
+// Each font number with the file it draws from, the same on every machine.
+std::string fontListing(const std::string& indent) {
+    std::string text;
+    const std::string fileIndent = indent + std::string(21, ' ');
+    for (int32_t font = 0; font < fontTableSize; ++font) {
+        const FontFace& face = fontFaceOf(font);
+        text += indent + "  " + paddedTo(std::to_string(font) + " " + face.name, 19) + face.regular + " (" +
+                face.package + (face.bold ? ")\n" + fileIndent + "weight 600 and over: " + face.bold : "), every weight") +
+                "\n";
+    }
+    text += indent + "  " + paddedTo(std::to_string(fontTableSize) + "..255", 19) + "as 0, the sans-serif face\n";
+    return text;
+}
+
 }  // namespace
 
 std::string opcodeListing() {
@@ -55,13 +69,7 @@ std::string opcodeListing() {
         if (row.hasText) operands += " text=\"TEXT\"";
         text += operationLine(std::to_string(row.number).c_str(), row.name, operands);
         text += indent + row.summary + "\n";
-        if (row.hasText) {
-            text += indent + "size is the character height in pixels; font:";
-            for (int32_t font = 0; fontFaceName(font); ++font)
-                text += std::string(font == 4 ? ",\n" + indent + " " : font ? ", " : " ") + std::to_string(font) + " " +
-                        fontFaceName(font);
-            text += "\n";
-        }
+        if (row.hasText) text += indent + "size is the character height in pixels; font:\n" + fontListing(indent);
     }
     text += operationLine("-", noOperationName, std::string(noOperationOperand) + "=0..255");
     text += indent + "does nothing: a byte that names none of the operations above, taking one byte\n";

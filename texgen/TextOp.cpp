@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "texgen/FontFiles.h"
 #include "texgen/GenMath.h"
 #include "texgen/GlyphRasterizer.h"
 
-namespace {
-constexpr const char* faceNames[7] = {"Arial", "Courier New", "Marlett", "Modern",
-                                      "Symbol", "Times New Roman", "Wingdings"};
+const char* fontFaceName(int32_t index) {
+    return index >= 0 && index < fontTableSize ? fontFaceOf(index).name : nullptr;
 }
-
-const char* fontFaceName(int32_t index) { return index >= 0 && index < 7 ? faceNames[index] : nullptr; }
 
 void plotCoverage(int32_t column, int32_t row, uint32_t coverage, void* layer) {
     GenLayer& target = *static_cast<GenLayer*>(layer);

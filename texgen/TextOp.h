@@ -5,7 +5,8 @@
 #include "texgen/GenLayer.h"
 
 // Face names by font operand 0..6; null for any other index (the glyph
-// rasterizer then picks the sans-serif family).
+// rasterizer then draws with the default, sans-serif face). FontFiles.h
+// names the file behind each.
 const char* fontFaceName(int32_t index);
 
 // Writes coverage * (1/255, single) at (column & (w-1), row & (h-1)) of the

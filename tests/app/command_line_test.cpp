@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ TEST(CommandLine, OptionsTable) {
         {{"-h"}, ScreenChoice::Ask, true, false, false},
         {{"--help"}, ScreenChoice::Ask, true, false, false},
         {{"--version"}, ScreenChoice::Ask, false, true, false},
+        // --help and --version answer whatever else is given, as in the tools.
+        {{"--help", "extra"}, ScreenChoice::Ask, true, false, false},
+        {{"--windowed", "--fullscreen", "--version"}, ScreenChoice::Ask, false, true, false},
         {{"--windowed", "--fullscreen"}, ScreenChoice::Ask, false, false, true},
         {{"--bogus"}, ScreenChoice::Ask, false, false, true},
         {{"-x"}, ScreenChoice::Ask, false, false, true},
@@ -285,6 +289,19 @@ TEST(CommandLine, StartLoopAndSpeed) {
     }
     std::string shown;
     EXPECT_NE(parseArgs({"--loop", "9:3"}, shown).error.find("--loop"), std::string::npos);
+}
+
+// One usage line for each way of running velta: playing it and capturing it.
+TEST(CommandLine, UsageShowsEachFormOnce) {
+    const std::string help = helpText(kVeltaProgram);
+    std::vector<std::string> forms;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Usage: velta ", 0) == 0 || line.rfind("  or:  velta ", 0) == 0) forms.push_back(line);
+    ASSERT_EQ(forms.size(), 2u) << help;
+    EXPECT_NE(forms[0].find("[--windowed | --fullscreen]"), std::string::npos) << forms[0];
+    EXPECT_NE(forms[0].find("[--speed F]"), std::string::npos) << forms[0];
+    EXPECT_NE(forms[1].find("--capture PATH"), std::string::npos) << forms[1];
 }
 
 TEST(CommandLine, HelpListsEveryOption) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installing: `cmake --install` into a fresh prefix and the Debian package
-# that `cpack -G DEB` makes both hold the four programs and their manual
-# pages, and the programs run from there.
+# that `cpack -G DEB` makes both hold the four programs, their manual pages
+# and the documents, and the programs run from there; lintian, where it is
+# installed, finds no error in the package.
 VELTA=$1
 BUILD=$2
 . "$(dirname "$0")/lib.sh"
@@ -14,20 +15,29 @@ check_tree() {
   local root=$1 what=$2
   for p in $programs; do
     [ -x "$root/bin/$p" ] || fail "$what: no bin/$p: $(cd "$root" && find . | sort)"
-    [ -s "$root/share/man/man1/$p.1" ] || fail "$what: no manual page of $p"
-    grep -q "print the program's name and version" "$root/share/man/man1/$p.1" || fail "$what: $p.1 is not made from --help"
+    [ -s "$root/share/man/man1/$p.1.gz" ] || fail "$what: no manual page of $p"
+    zcat "$root/share/man/man1/$p.1.gz" | grep -q "print the program's name and version" ||
+      fail "$what: $p.1.gz is not made from --help"
+    file -b "$root/bin/$p" | grep -q "not stripped" && fail "$what: bin/$p is not stripped"
   done
+  mkdir -p "$work/run"
+  for doc in texture-language.md examples/sun.vtx examples/title.vtx copyright changelog.Debian.gz; do
+    [ -s "$root/share/doc/velta/$doc" ] || fail "$what: no share/doc/velta/$doc"
+  done
+  # The examples installed are the ones that run.
+  (cd "$work/run" && "$root/bin/velta-texgen" "$root/share/doc/velta/examples/sun.vtx" -o sun.png) ||
+    fail "$what: the installed example does not run"
   [ "$("$root/bin/velta" --version)" = "velta 0.1.0" ] || fail "$what: velta --version: $("$root/bin/velta" --version 2>&1)"
   mkdir -p "$work/run" && rm -f "$work/run/x.png"
   (cd "$work/run" && "$root/bin/velta-texgen" --builtin vote -o x.png) || fail "$what: velta-texgen failed"
   [ "$(head -c 4 "$work/run/x.png" | tail -c 3)" = "PNG" ] || fail "$what: velta-texgen wrote no PNG"
 }
 
-cmake --install "$BUILD" --prefix "$work/tree/usr" >"$work/install.log" 2>&1 ||
+cmake --install "$BUILD" --prefix "$work/tree/usr" --strip >"$work/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$work/install.log")"
 check_tree "$work/tree/usr" "cmake --install"
-# Nothing but the programs and their pages.
-extra=$(cd "$work/tree/usr" && find . -type f | grep -v -e '^\./bin/velta' -e '^\./share/man/man1/velta')
+# Nothing but the programs, their pages and the documents.
+extra=$(cd "$work/tree/usr" && find . -type f | grep -v -e '^\./bin/velta' -e '^\./share/man/man1/velta' -e '^\./share/doc/velta/')
 [ -z "$extra" ] || fail "cmake --install put more: $extra"
 
 # The Debian package, unpacked without installing it. cpack packs the tree
@@ -37,12 +47,22 @@ extra=$(cd "$work/tree/usr" && find . -type f | grep -v -e '^\./bin/velta' -e '^
 (cd "$work" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$work/deb" \
    -D CPACK_INSTALL_CMAKE_PROJECTS= -D "CPACK_INSTALLED_DIRECTORIES=$work/tree;." -D CPACK_PACKAGING_INSTALL_PREFIX=/ \
    >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
-deb=$(ls "$work"/deb/velta_0.1.0_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "cpack made no velta_0.1.0_*.deb: $(ls "$work/deb")"
+deb=$(ls "$work"/deb/velta_0.1.0-1_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "cpack made no velta_0.1.0-1_*.deb: $(ls "$work/deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libmpg123 libpng16 libfreetype libfontconfig fonts-liberation2; do
+for library in libsdl2 libmpg123 libpng16 libfreetype fonts-liberation2 fonts-urw-base35 fonts-wine; do
   echo "$depends" | grep -q "$library" || fail "the package does not depend on $library: $depends"
 done
 dpkg-deb -x "$deb" "$work/unpacked"
 check_tree "$work/unpacked/usr" "the .deb"
+[ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "the package's section is $(dpkg-deb -f "$deb" Section)"
+
+# lintian (scripts/setup installs it): no error. Its warnings are printed.
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian finds errors: $(grep '^E:' "$work/lintian.log" || cat "$work/lintian.log")"
+  sed 's/^/lintian: /' "$work/lintian.log"
+else
+  echo "lintian is not installed: the package is not checked (scripts/setup installs it)"
+fi
 echo "ok"

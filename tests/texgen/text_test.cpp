@@ -1,16 +1,21 @@
-// The text operation and the glyph rasterizer over FreeType and fontconfig.
+// The text operation and the glyph rasterizer over FreeType and the font files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "tests/support/TestPaths.h"
 #include "tests/texgen/LayerTesting.h"
-#include "texgen/FaceCache.h"
 #include "texgen/FontFiles.h"
 #include "texgen/GlyphRasterizer.h"
 #include "texgen/TextOp.h"
@@ -30,6 +35,24 @@ int32_t litCount(const GenLayer& layer) {
     int32_t n = 0;
     for (int32_t i = 0; i < layer.valueCount(); ++i) n += layer.data[i] != 0.0f;
     return n;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+    return output;
 }
 
 bool sameValues(const GenLayer& a, const GenLayer& b) {
@@ -174,81 +197,128 @@ TEST(TexgenText, FontIndexWithoutAFaceFallsBackToSans) {
     EXPECT_GT(litCount(unnamed), 50);
 }
 
-// The faces found at their known paths are the very files fontconfig
-// chooses, and every glyph drawn from them is the same.
-TEST(TexgenFaceLookup, KnownFacesAreFontconfigsChoiceGlyphForGlyph) {
-    FaceCache known(FaceCache::Lookup::KnownFilesFirst);
-    FaceCache configured(FaceCache::Lookup::FontconfigOnly);
-    const char* names[] = {"Arial", "Courier New", "Times New Roman", "ARIAL", "TimesNew Roman"};
-    for (const char* name : names) {
-        for (int32_t weight : {400, 800}) {
-            for (int32_t size : {11, 18, 25, 37, 59}) {
-                SCOPED_TRACE(std::string(name) + " weight " + std::to_string(weight) + " size " + std::to_string(size));
-                const std::string knownFile = known.fileOf(name, size, weight);
-                const std::string configuredFile = configured.fileOf(name, size, weight);
-                ASSERT_FALSE(knownFile.empty());
-                ASSERT_FALSE(configuredFile.empty());
-                EXPECT_TRUE(std::filesystem::equivalent(knownFile, configuredFile)) << knownFile << " / " << configuredFile;
-                EXPECT_NE(knownFile.find("/liberation2/"), std::string::npos) << knownFile;
-                int32_t drawn = 0;
-                for (int c = 0x20; c <= 0xff; ++c) {
-                    GlyphBitmap a, b;
-                    const bool loadedA = known.load(name, static_cast<uint8_t>(c), size, weight, a);
-                    const std::vector<uint8_t> coverageA(a.coverage, a.coverage + (loadedA ? a.stride * a.boxHeight : 0));
-                    const bool loadedB = configured.load(name, static_cast<uint8_t>(c), size, weight, b);
-                    ASSERT_EQ(loadedA, loadedB) << "character " << c;
-                    if (!loadedA) continue;
-                    ++drawn;
-                    ASSERT_EQ(a.boxWidth, b.boxWidth) << "character " << c;
-                    ASSERT_EQ(a.boxHeight, b.boxHeight) << "character " << c;
-                    ASSERT_EQ(a.originX, b.originX) << "character " << c;
-                    ASSERT_EQ(a.originY, b.originY) << "character " << c;
-                    ASSERT_EQ(a.cellIncX, b.cellIncX) << "character " << c;
-                    ASSERT_EQ(a.cellIncY, b.cellIncY) << "character " << c;
-                    ASSERT_TRUE(std::equal(coverageA.begin(), coverageA.end(), b.coverage)) << "character " << c;
-                }
-                EXPECT_GT(drawn, 180);
+// Every font number draws each glyph from the file stated for it (FontFiles.h,
+// velta-texgen --ops), whatever else the machine has installed: the glyph
+// the rasterizer delivers is the one FreeType renders from that file.
+class StatedFile {
+public:
+    StatedFile(const char* path, int32_t size) {
+        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+        if (library_ && FT_New_Face(library_, path, 0, &face_) != 0) face_ = nullptr;
+        if (face_) FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
+    }
+    ~StatedFile() {
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+    }
+    bool opened() const { return face_ != nullptr; }
+    // The rendered glyph for a character code of the face's table (0: none).
+    const FT_Bitmap* render(CharacterCodes codes, uint8_t character, FT_GlyphSlot* slot) {
+        uint32_t code = character;
+        if (codes == CharacterCodes::SymbolArea) {
+            if (FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) != 0) return nullptr;
+            code = 0xF000u + character;
+        }
+        const FT_UInt index = FT_Get_Char_Index(face_, code);
+        if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP) != 0 ||
+            FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            return nullptr;
+        *slot = face_->glyph;
+        return &face_->glyph->bitmap;
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// Each (face, weight) of a font number: every glyph from 0x20 to 0xff is the
+// one FreeType renders from the stated file.
+void expectGlyphsFromStatedFile(int32_t font, int32_t weight, int32_t size) {
+    const FontFace& face = fontFaceOf(font);
+    const char* path = fontFilePath(face, weight);
+    SCOPED_TRACE("font " + std::to_string(font) + " weight " + std::to_string(weight) + ": " + path);
+    StatedFile stated(path, size);
+    ASSERT_TRUE(stated.opened()) << "not installed? scripts/setup installs " << face.package;
+    int32_t drawn = 0;
+    for (int c = 0x20; c <= 0xff; ++c) {
+        // Windows-1252's own characters there are mapped, not taken as they are.
+        if (face.codes == CharacterCodes::Windows1252 && c >= 0x80 && c < 0xa0) continue;
+        FT_GlyphSlot slot = nullptr;
+        const FT_Bitmap* expected = stated.render(face.codes, static_cast<uint8_t>(c), &slot);
+        GlyphBitmap glyph;
+        const bool loaded = loadGlyph(fontFaceName(font), static_cast<uint8_t>(c), size, weight, glyph);
+        ASSERT_EQ(loaded, expected != nullptr) << "character " << c;
+        if (!loaded) continue;
+        ++drawn;
+        ASSERT_EQ(glyph.boxWidth, expected->width) << "character " << c;
+        ASSERT_EQ(glyph.boxHeight, expected->rows) << "character " << c;
+        ASSERT_EQ(glyph.originX, slot->bitmap_left) << "character " << c;
+        ASSERT_EQ(glyph.originY, slot->bitmap_top) << "character " << c;
+        ASSERT_EQ(glyph.cellIncX, (slot->advance.x + 32) >> 6) << "character " << c;
+        for (uint32_t row = 0; row < glyph.boxHeight; ++row) {
+            for (uint32_t i = 0; i < glyph.boxWidth; ++i) {
+                ASSERT_EQ(glyph.coverage[row * glyph.stride + i],
+                          (expected->buffer[row * expected->pitch + i] * 64 + 127) / 255)
+                    << "character " << c << " row " << row << " column " << i;
+            }
+        }
+    }
+    // Each face draws most of its bytes (Marlett has 35 symbols).
+    EXPECT_GE(drawn, face.codes == CharacterCodes::SymbolArea ? 30 : 150);
+}
+
+TEST(TexgenFontFiles, EveryFontNumberDrawsEachGlyphFromItsStatedFile) {
+    const int32_t size = 21;
+    for (int32_t font = 0; font <= fontTableSize; ++font)
+        for (int32_t weight : {400, 800}) expectGlyphsFromStatedFile(font, weight, size);
+    expectGlyphsFromStatedFile(255, 800, size);
+    // Past the table every number is the declared default, the sans-serif
+    // face, and the text operation draws each number with its face.
+    for (int32_t weight : {400, 800}) {
+        GenLayer sans(128, 64);
+        Text(2, 40, size, weight, 0, "a0b1", sans);
+        EXPECT_GT(litCount(sans), 30);
+        for (int32_t font = 0; font <= 255; ++font) {
+            SCOPED_TRACE("font " + std::to_string(font));
+            GenLayer layer(128, 64);
+            Text(2, 40, size, weight, font, "a0b1", layer);
+            EXPECT_GT(litCount(layer), 30);
+            if (font >= fontTableSize) {
+                EXPECT_EQ(&fontFaceOf(font), &defaultFontFace());
+                EXPECT_TRUE(sameValues(layer, sans));
             }
         }
     }
 }
 
-// Other names still go to fontconfig: its choice, whichever lookup is first.
-TEST(TexgenFaceLookup, OtherFacesAreFontconfigsChoice) {
-    FaceCache known(FaceCache::Lookup::KnownFilesFirst);
-    FaceCache configured(FaceCache::Lookup::FontconfigOnly);
-    for (const char* name : {"Wingdings", "Symbol", "Modern", static_cast<const char*>(nullptr)}) {
-        SCOPED_TRACE(name ? name : "(no name)");
-        const std::string knownFile = known.fileOf(name, 20, 800);
-        EXPECT_FALSE(knownFile.empty());
-        EXPECT_EQ(knownFile, configured.fileOf(name, 20, 800));
+// The stated files are the stated packages' own, and both the set-up script
+// and the Debian package depend on those packages.
+TEST(TexgenFontFiles, EachFileBelongsToAPackageTheSetupAndTheDebianPackageInstall) {
+    const std::string setup = readText(sourceDir() + "/scripts/setup");
+    const std::string install = readText(sourceDir() + "/cmake/install.cmake");
+    ASSERT_FALSE(setup.empty());
+    ASSERT_FALSE(install.empty());
+    for (int32_t font = 0; font < fontTableSize; ++font) {
+        const FontFace& face = fontFaceOf(font);
+        SCOPED_TRACE(face.name);
+        EXPECT_NE(setup.find(std::string(" ") + face.package), std::string::npos);
+        EXPECT_NE(install.find(std::string(" ") + face.package), std::string::npos);
     }
-    FontFile file;
-    EXPECT_FALSE(knownFontFile("Arial Black", true, file));
-    EXPECT_FALSE(knownFontFile(nullptr, false, file));
-}
-
-// The first text of a fresh process -- the show's own faces -- does not start
-// fontconfig, whose start-up would cost more than all the rest of it.
-TEST(TexgenFaceLookup, TheShowsFacesNeedNoFontconfig) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
-    EXPECT_EXIT(
-        {
-            GenLayer layer(256, 256);
-            Text(4, 60, 59, 800, 0, "VOTE us", layer);
-            Text(4, 120, 18, 400, 5, "times", layer);
-            Text(4, 180, 18, 864, 1, "mono", layer);
-            std::exit(litCount(layer) > 50 && !fontconfigStarted() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    // Any other face does start it.
-    EXPECT_EXIT(
-        {
-            GenLayer layer(64, 64);
-            Text(4, 40, 20, 400, 6, "x", layer);
-            std::exit(fontconfigStarted() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // dpkg-query -S answers "package: path" a line, in no set order.
+    std::string paths;
+    for (int32_t font = 0; font < fontTableSize; ++font)
+        for (const char* path : {fontFaceOf(font).regular, fontFaceOf(font).bold})
+            if (path) paths += std::string(" ") + path;
+    const std::string owners = "\n" + commandOutput("dpkg-query -S" + paths + " 2>/dev/null");
+    for (int32_t font = 0; font < fontTableSize; ++font) {
+        for (const char* path : {fontFaceOf(font).regular, fontFaceOf(font).bold}) {
+            if (!path) continue;
+            EXPECT_NE(owners.find(std::string("\n") + fontFaceOf(font).package + ": " + path + "\n"),
+                          std::string::npos)
+                << path << " in " << owners;
+        }
+    }
 }
 
 }  // namespace

@@ -68,6 +68,18 @@ TEST_P(Programs, VersionPrintsNameAndVersion) {
     EXPECT_EQ(r.err, "");
 }
 
+// --help and --version answer whatever else is given, in all four alike.
+TEST_P(Programs, HelpAndVersionAnswerWhateverElseIsGiven) {
+    ProgramRun r = run("--help extra");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: ") + GetParam() + " ", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+    r = run("extra --version other");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, std::string(GetParam()) + " 0.1.0\n");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_P(Programs, ABadOptionIsNamedInOneLineWithExitTwo) {
     struct Case {
         const char* arguments;

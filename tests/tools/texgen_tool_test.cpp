@@ -244,6 +244,7 @@ TEST_F(TexgenTool, BadUsageExitsTwoWithOneLine) {
         {"--asm p.vtx --builtin vote -o x.png", "no other program"},
         {"--asm p.vtx q.vtx -o x.png", "no other program"},
         {"--asm p.vtx -o x.png --disasm", "--asm only writes the program file"},
+        {"--asm p.vtx -o x.png", "'x.png' ends in .png but the output is a program file"},
     };
     for (const UsageCase& c : cases) {
         const Result r = run(c.arguments);

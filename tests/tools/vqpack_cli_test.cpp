@@ -1,4 +1,5 @@
 // The velta-vqpack program itself: its output files, its errors and exit codes.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -130,11 +131,20 @@ TEST_F(VqpackTool, BadInputFailsWithOneLineAndWritesNothing) {
         int exitCode;
     };
     const std::string out = (dir_ / "result.png").string();  // a name --decode accepts
+    const std::string packed = (dir_ / "result.vq").string();
+    {
+        std::string modeSeven = slurp(dir_ / "ok.vq");
+        modeSeven[12] = 7;
+        std::ofstream(dir_ / "seven.vq", std::ios::binary) << modeSeven;
+    }
     const std::vector<Case> cases = {
-        {"width not a multiple of 2", {(dir_ / "odd.png").string(), "-o", out}, 1},
-        {"mask sides not a multiple of 4", {"--mask", (dir_ / "six.png").string(), "-o", out}, 1},
-        {"missing input", {(dir_ / "absent.png").string(), "-o", out}, 1},
-        {"not a PNG", {(dir_ / "text.png").string(), "-o", out}, 1},
+        {"width not a multiple of 2", {(dir_ / "odd.png").string(), "-o", packed}, 1},
+        {"mask sides not a multiple of 4", {"--mask", (dir_ / "six.png").string(), "-o", packed}, 1},
+        {"missing input", {(dir_ / "absent.png").string(), "-o", packed}, 1},
+        {"not a PNG", {(dir_ / "text.png").string(), "-o", packed}, 1},
+        {"decode of an unknown mode", {"--decode", (dir_ / "seven.vq").string(), "-o", out}, 1},
+        {"packed picture named .png", {(dir_ / "ok.png").string(), "-o", out}, 2},
+        {"PNG named .vq", {"--decode", (dir_ / "ok.vq").string(), "-o", packed}, 2},
         {"decode of a file that is not packed", {"--decode", (dir_ / "junk.vq").string(), "-o", out}, 1},
         {"decode of a truncated file", {"--decode", (dir_ / "short.vq").string(), "-o", out}, 1},
         {"decode of a missing file", {"--decode", (dir_ / "absent.vq").string(), "-o", out}, 1},
@@ -153,9 +163,70 @@ TEST_F(VqpackTool, BadInputFailsWithOneLineAndWritesNothing) {
         EXPECT_EQ(lineCount(run.err), 1) << run.err;
         EXPECT_EQ(run.err.rfind("velta-vqpack: ", 0), 0u) << run.err;
         EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(packed));
         for (const auto& entry : fs::directory_iterator(dir_))
             EXPECT_NE(entry.path().filename().string().rfind(".velta-", 0), 0u) << "left behind: " << entry.path();
     }
+}
+
+// What each run says: the unknown mode by its number, a name that does not
+// fit what is written, alpha that the format cannot hold, and for a mask the
+// pixels that differ from the thresholded input (not a PSNR of colours).
+TEST_F(VqpackTool, SaysWhatItDidAndWhatItCouldNot) {
+    writeTestPng(dir_ / "in.png", 8, 8, false);
+    ASSERT_EQ(runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "in.vq").string()}).exitCode, 0);
+    std::string modeSeven = slurp(dir_ / "in.vq");
+    modeSeven[12] = 7;
+    std::ofstream(dir_ / "seven.vq", std::ios::binary) << modeSeven;
+    ToolRun run = runTool(dir_, {"--decode", (dir_ / "seven.vq").string(), "-o", (dir_ / "out.png").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("mode 7"), std::string::npos) << run.err;
+
+    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "packed.PNG").string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("ends in .png but the output is a packed picture"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "packed.PNG"));
+    // A FIFO takes what it is given, whatever its name.
+    ASSERT_EQ(mkfifo((dir_ / "fifo.png").c_str(), 0600), 0);
+    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "fifo.png").string()},
+                  "cat " + quote((dir_ / "fifo.png").string()) + " > " + quote((dir_ / "from-fifo").string()) + " & ");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+
+    // Yellow, half of it transparent: every pixel's mean of red, green and
+    // blue is 170, so the mask is all set.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 8 * 8; ++i) rgba.insert(rgba.end(), {255, 255, 0, static_cast<uint8_t>(i < 32 ? 0 : 255)});
+    std::string error;
+    ASSERT_TRUE(writePng((dir_ / "yellow.png").string(), 8, 8, 4, rgba.data(), &error)) << error;
+    run = runTool(dir_, {"--mask", (dir_ / "yellow.png").string(), "-o", (dir_ / "yellow.vq").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("0 pixels differ from the thresholded input"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("PSNR"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("alpha ignored: 32 pixels are not opaque"), std::string::npos) << run.err;
+    run = runTool(dir_, {(dir_ / "yellow.png").string(), "-o", (dir_ / "yellow.vq").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "velta-vqpack: " + (dir_ / "yellow.png").string() +
+                           ": alpha dropped: 32 pixels are not opaque; packed pictures have no alpha\n");
+    run = runTool(dir_, {"-q", (dir_ / "yellow.png").string(), "-o", (dir_ / "yellow.vq").string()});
+    EXPECT_EQ(run.err, "");
+    // An opaque picture says nothing about alpha.
+    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "in.vq").string()});
+    EXPECT_EQ(run.err, "");
+
+    // A mask that loses pixels counts them: 400 blocks of random pixels are
+    // nearly all different, more than the 256 masks a codebook keeps.
+    std::vector<uint8_t> noise;
+    uint32_t seed = 9;
+    for (int i = 0; i < 80 * 80; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint8_t v = (seed >> 16) & 1 ? 255 : 0;
+        noise.insert(noise.end(), {v, v, v});
+    }
+    ASSERT_TRUE(writePng((dir_ / "noise.png").string(), 80, 80, 3, noise.data(), &error)) << error;
+    run = runTool(dir_, {"--mask", (dir_ / "noise.png").string(), "-o", (dir_ / "noise.vq").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find(" 0 pixels differ"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" pixels differ from the thresholded input"), std::string::npos) << run.out;
 }
 
 TEST_F(VqpackTool, OutputsGoThroughLinksToStandardOutputAndIntoDevices) {
@@ -174,9 +245,11 @@ TEST_F(VqpackTool, OutputsGoThroughLinksToStandardOutputAndIntoDevices) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, slurp(dir_ / "plain.vq"));
     EXPECT_NE(run.err.find("PSNR"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind((dir_ / "in.png").string() + " (to standard output): ", 0), 0u) << run.err;
     run = runTool(dir_, {"--decode", (dir_ / "plain.vq").string(), "-o", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.substr(1, 3), "PNG");
+    EXPECT_EQ(run.err.rfind((dir_ / "plain.vq").string() + " (to standard output): ", 0), 0u) << run.err;
 
     // As root the old rename put a regular file where /dev/null was.
     run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "/dev/null"});

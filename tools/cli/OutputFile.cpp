@@ -214,11 +214,23 @@ bool hasPngExtension(std::string_view path) {
            std::tolower(static_cast<unsigned char>(end[3])) == 'g';
 }
 
-bool checkPngOutputName(const std::string& path, std::string& error) {
-    if (path == "-" || hasPngExtension(path)) return true;
+namespace {
+// A device or FIFO takes whatever is written into it, whatever its name.
+bool isStreamTarget(const std::string& path) {
     Target target;
-    if (resolveTarget(path, target) && target.exists && !S_ISREG(target.info.st_mode) && !S_ISDIR(target.info.st_mode))
-        return true;
+    return resolveTarget(path, target) && target.exists && !S_ISREG(target.info.st_mode) &&
+           !S_ISDIR(target.info.st_mode);
+}
+}  // namespace
+
+bool checkPngOutputName(const std::string& path, std::string& error) {
+    if (path == "-" || hasPngExtension(path) || isStreamTarget(path)) return true;
     error = "'" + path + "' does not end in .png: the output is a PNG picture";
+    return false;
+}
+
+bool checkNotPngOutputName(const std::string& path, const std::string& what, std::string& error) {
+    if (!hasPngExtension(path) || isStreamTarget(path)) return true;
+    error = "'" + path + "' ends in .png but the output is " + what;
     return false;
 }

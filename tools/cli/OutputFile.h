@@ -69,3 +69,6 @@ bool hasPngExtension(std::string_view path);
 // FIFO, or a name ending in ".png", so that a "picture.jpg" never holds PNG
 // bytes. False with the reason (a usage error).
 bool checkPngOutputName(const std::string& path, std::string& error);
+// The other way round: an output that holds something else (`what`, such as
+// "a packed picture") is not named ….png, unless it is a device or FIFO.
+bool checkNotPngOutputName(const std::string& path, const std::string& what, std::string& error);

@@ -88,7 +88,9 @@ std::string readOptions(const Arguments& arguments, Options& options) {
         if (options.output.empty()) return "--asm needs -o FILE.vtpg";
         if (!options.layers.empty() || !options.init.empty() || options.disasm || options.time)
             return "--asm only writes the program file: give no --layers, --init, --disasm or --time";
-        return "";
+        std::string fault;
+        checkNotPngOutputName(options.output, "a program file (VTPG)", fault);
+        return fault;
     }
     if (operands.size() > 1) return "more than one program file ('" + operands[1] + "')";
     if (!operands.empty()) options.programPath = operands[0];

@@ -11,13 +11,23 @@ uint16_t readMask(const RgbaPicture& picture, int32_t bx, int32_t by) {
     for (int n = 0; n < 16; ++n) {
         const std::size_t x = static_cast<std::size_t>(4 * bx + n % 4);
         const std::size_t y = static_cast<std::size_t>(4 * by + n / 4);
-        const uint8_t* p = &picture.rgba[4 * (y * static_cast<std::size_t>(picture.width) + x)];
-        if (int{p[0]} + int{p[1]} + int{p[2]} >= 3 * 128) mask = static_cast<uint16_t>(mask | (1u << n));
+        if (maskPixelSet(&picture.rgba[4 * (y * static_cast<std::size_t>(picture.width) + x)]))
+            mask = static_cast<uint16_t>(mask | (1u << n));
     }
     return mask;
 }
 
 }  // namespace
+
+bool maskPixelSet(const uint8_t* rgba) { return int{rgba[0]} + int{rgba[1]} + int{rgba[2]} >= 3 * 128; }
+
+int64_t maskPixelsDiffering(const RgbaPicture& picture, const PixelImage& decoded) {
+    if (picture.width != decoded.width || picture.height != decoded.height || decoded.pixels == nullptr) return -1;
+    const std::size_t count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    int64_t differing = 0;
+    for (std::size_t i = 0; i < count; ++i) differing += maskPixelSet(&picture.rgba[4 * i]) != (decoded.pixels[i] != 0);
+    return differing;
+}
 
 bool packMask(const RgbaPicture& picture, PackedFile& file, std::string* error) {
     if (picture.width <= 0 || picture.height <= 0 || picture.width % 4 != 0 || picture.height % 4 != 0) {

@@ -59,6 +59,10 @@ bool parsePackedFile(const std::vector<uint8_t>& bytes, PackedFile& file, std::s
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         return fail("packed picture has an impossible size");
     }
+    if (mode != kPackedColour && mode != kPackedMask) {
+        return fail("packed picture has mode " + std::to_string(mode) + ", which is neither " +
+                    std::to_string(kPackedColour) + " (colour) nor " + std::to_string(kPackedMask) + " (mask)");
+    }
     const uint64_t decodedBytes = decodedPackedBytes(width, height, mode);
     if (decodedBytes > memoryLimit) {
         return fail(overMemoryLimit("decoding " + std::to_string(width) + " x " + std::to_string(height) + " " +

@@ -27,8 +27,9 @@ namespace {
 
 const Option kOptions[] = {
     {"output", 'o', "PATH", "the output file (required)"},
-    {"mask", 0, nullptr, "pack in mask mode 0: 4x4 two-level blocks, sides a multiple of 4 (default: colour "
-                         "mode 1, 2x2 RGB blocks, sides a multiple of 2)"},
+    {"mask", 0, nullptr, "pack in mask mode 0: 4x4 two-level blocks, sides a multiple of 4; a pixel is set "
+                         "where the mean of its red, green and blue is 128 or more, alpha is ignored (default: "
+                         "colour mode 1, 2x2 RGB blocks, sides a multiple of 2)"},
     {"decode", 0, nullptr, "decode a VQPK file to PNG instead of packing"},
     {"quiet", 'q', nullptr, "print nothing when all goes well (no PSNR line, no progress line)"},
     {"max-memory", 0, "SIZE", "refuse a picture that would take more memory than SIZE bytes decoded (suffix K, "
@@ -39,9 +40,12 @@ const ProgramInfo kProgram = {
     "velta-vqpack",
     "[--mask] INPUT.png -o OUTPUT.vq\n--decode INPUT.vq -o OUTPUT.png",
     "Packs a PNG picture into a VQPK file, the form of the show's built-in\n"
-    "pictures, and prints the PSNR of the packed picture against the input; or\n"
+    "pictures, and prints the PSNR of the packed picture against the input (with\n"
+    "--mask: how many pixels differ from the input's thresholded mask); or\n"
     "decodes a VQPK file back to PNG with the show's own decoder. While it packs,\n"
-    "a progress line goes to stderr when that is a terminal.",
+    "a progress line goes to stderr when that is a terminal. The format has no\n"
+    "alpha channel: an input with transparent pixels is packed without its alpha,\n"
+    "and a line on stderr says so.",
     kOptions,
     "VQPK file: the magic \"VQPK\", int32 width and height in blocks and mode, a\n"
     "256-entry codebook and one index byte per block, blocks taken column by\n"
@@ -93,6 +97,17 @@ private:
 // The summary line goes to stdout, or to stderr when stdout carries the output.
 std::FILE* reportStream(const OutputFile& output) { return output.toStandardOutput() ? stderr : stdout; }
 
+// The summary names the file written, or the input when that went to stdout.
+std::string summaryName(const OutputFile& output, const std::string& input) {
+    return output.toStandardOutput() ? input + " (to standard output)" : output.path();
+}
+
+int64_t transparentPixels(const RgbaPicture& picture) {
+    int64_t count = 0;
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) count += picture.rgba[i] != 255;
+    return count;
+}
+
 int pack(const std::string& input, const std::string& outputPath, bool mask, bool quiet, uint64_t maxMemory) {
     RgbaPicture picture;
     std::string error;
@@ -110,14 +125,22 @@ int pack(const std::string& input, const std::string& outputPath, bool mask, boo
 
     PixelImage decoded;
     if (!decodePackedImage(file.view(), decoded)) return fail(kExitFailure, input + ": packed picture does not decode");
-    const double quality = psnr(picture, decoded);
+    // A mask is two-level: its PSNR against the colour input would measure
+    // the colours, not the mask.
+    const std::string quality = mask ? std::to_string(maskPixelsDiffering(picture, decoded)) +
+                                           " pixels differ from the thresholded input"
+                                     : "PSNR " + formatPsnr(psnr(picture, decoded)) + " dB";
 
     const std::vector<uint8_t> bytes = serialisePackedFile(file);
     if (!output.write(bytes.data(), bytes.size(), error) || !output.commit(error))
         return fail(kExitOutputNotWritten, error);
     if (!quiet) {
-        std::fprintf(reportStream(output), "%s: %d x %d blocks, %s, PSNR %s dB\n", outputPath.c_str(),
-                     file.widthBlocks, file.heightBlocks, mask ? "mask" : "colour", formatPsnr(quality).c_str());
+        if (const int64_t transparent = transparentPixels(picture))
+            std::fprintf(stderr, "velta-vqpack: %s: %s: %lld pixels are not opaque; %s\n", input.c_str(),
+                         mask ? "alpha ignored" : "alpha dropped", static_cast<long long>(transparent),
+                         mask ? "the mask is taken from red, green and blue" : "packed pictures have no alpha");
+        std::fprintf(reportStream(output), "%s: %d x %d blocks, %s, %s\n", summaryName(output, input).c_str(),
+                     file.widthBlocks, file.heightBlocks, mask ? "mask" : "colour", quality.c_str());
     }
     return kExitDone;
 }
@@ -150,7 +173,8 @@ int decode(const std::string& input, const std::string& outputPath, bool quiet, 
         return fail(kExitOutputNotWritten, "cannot write '" + outputPath + "': " + error);
     if (!output.commit(error)) return fail(kExitOutputNotWritten, error);
     if (!quiet)
-        std::fprintf(reportStream(output), "%s: %d x %d pixels\n", outputPath.c_str(), decoded.width, decoded.height);
+        std::fprintf(reportStream(output), "%s: %d x %d pixels\n", summaryName(output, input).c_str(), decoded.width,
+                     decoded.height);
     return kExitDone;
 }
 
@@ -169,6 +193,8 @@ int main(int argc, char** argv) {
     if (decodeMode && mask) return usageError(kProgram, "--mask applies to packing, not to --decode");
     std::string fault;
     if (decodeMode && !checkPngOutputName(output, fault)) return usageError(kProgram, fault);
+    if (!decodeMode && !checkNotPngOutputName(output, "a packed picture (VQPK)", fault))
+        return usageError(kProgram, fault);
     const bool quiet = arguments.has("quiet");
     uint64_t maxMemory = defaultMemoryLimit;
     const std::string maxMemoryText = arguments.value("max-memory");

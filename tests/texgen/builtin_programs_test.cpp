@@ -1,6 +1,13 @@
-#include "app/BuiltinPrograms.h"
+// The built-in texture programs are assembled at build time from
+// app/programs/*.vtx; these are the programs' bytes as the show has always had
+// them (written out by hand from the instruction tables), byte for byte.
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/BuiltinPrograms.h"
 
 namespace {
 
@@ -9,7 +16,7 @@ enum : uint8_t { Fill = 0, Text = 14, Add = 20, Subtract = 21, HsvAdjust = 30, D
 
 // Text operands: layer, x, baseline y, size, weight / 4, font index, then the
 // characters and a zero byte. Weight byte 200 is 800 (bold), 216 is 864.
-const uint8_t voteCode[] = {
+const uint8_t voteToday[] = {
     Text, 0, 47, 59, 18, 200, 0, 'd', 'o', 'n', 't', 0,
     Text, 1, 86, 57, 59, 200, 0, 'V', 'O', 'T', 'E', 0,
     Add, 0, 1,
@@ -27,7 +34,7 @@ const uint8_t voteCode[] = {
     HsvAdjust, 0, 1, 2, 171, 255, 165,
 };
 
-const uint8_t loveCode[] = {
+const uint8_t loveToday[] = {
     Text, 0, 127, 125, 18, 200, 0, 'w', 'e', ' ', 'l', 'o', 'v', 'e', ' ', 'y', 'o', 'u', 0,
     Fill, 2, 255,
     Subtract, 2, 0,
@@ -37,7 +44,7 @@ const uint8_t loveCode[] = {
     HsvAdjust, 0, 1, 2, 178, 255, 165,
 };
 
-const uint8_t creditsCode[] = {
+const uint8_t creditsToday[] = {
     Text, 0, 72, 31, 18, 200, 0, 's', 'o', 'u', 'n', 'd', ':', 0,
     Text, 1, 84, 76, 49, 200, 0, 'K', 'O', 'L', 'B', 'A', 'T', 0,
     Add, 0, 1,
@@ -59,10 +66,38 @@ const uint8_t creditsCode[] = {
     HsvAdjust, 0, 1, 2, 178, 255, 165,
 };
 
-static_assert(sizeof voteCode == 104 && sizeof loveCode == 46 && sizeof creditsCode == 135);
+struct Today {
+    const char* name;
+    const TextureProgram* built;
+    const uint8_t* code;
+    size_t codeSize;
+    int32_t opCount;
+};
+
+TEST(BuiltinPrograms, AssembledFromTheirTextsAreTodaysBytes) {
+    const Today programs[] = {
+        {"vote", &voteProgram, voteToday, sizeof voteToday, 15},
+        {"love", &loveProgram, loveToday, sizeof loveToday, 7},
+        {"credits", &creditsProgram, creditsToday, sizeof creditsToday, 19},
+    };
+    EXPECT_EQ(sizeof voteToday, 104u);
+    EXPECT_EQ(sizeof loveToday, 46u);
+    EXPECT_EQ(sizeof creditsToday, 135u);
+    for (const Today& today : programs) {
+        SCOPED_TRACE(today.name);
+        const TextureProgram& p = *today.built;
+        // 256 x 256, three layers as red 0, green 1, blue 2, no alpha.
+        EXPECT_EQ(p.width, 256);
+        EXPECT_EQ(p.height, 256);
+        EXPECT_EQ(p.layerCount, 3);
+        EXPECT_EQ(p.redLayer, 0);
+        EXPECT_EQ(p.greenLayer, 1);
+        EXPECT_EQ(p.blueLayer, 2);
+        EXPECT_EQ(p.alphaLayer, -1);
+        EXPECT_EQ(p.opCount, today.opCount);
+        EXPECT_EQ(std::vector<uint8_t>(p.code, p.code + p.codeSize),
+                  std::vector<uint8_t>(today.code, today.code + today.codeSize));
+    }
+}
 
 }  // namespace
-
-const TextureProgram voteProgram = {256, 256, 3, 0, 1, 2, -1, 15, voteCode, sizeof voteCode};
-const TextureProgram loveProgram = {256, 256, 3, 0, 1, 2, -1, 7, loveCode, sizeof loveCode};
-const TextureProgram creditsProgram = {256, 256, 3, 0, 1, 2, -1, 19, creditsCode, sizeof creditsCode};
