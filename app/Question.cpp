@@ -74,9 +74,10 @@ QuestionAnswer awaitAnswer(GLWindow& window, Texture& picture) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (!IsWindow(window.handle())) continue;  // closed: its quit message is next
-        draw(picture);
-        window.swapBuffers();
+        if (IsWindow(window.handle())) {  // else closed: its quit message is next
+            draw(picture);
+            window.swapBuffers();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 #include <string>
@@ -30,6 +32,26 @@ namespace compat {
 bool windowsStayHidden() { return offscreen; }
 }  // namespace compat
 
+namespace {
+
+int keepLoaded(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+// SDL's offscreen driver unloads EGL and the GL driver when its video ends;
+// what they still held then belongs to no module, and a leak checker can
+// neither name nor suppress it. Once a context exists, every library loaded
+// so far stays until the process ends (as under X11, where they do anyway).
+void keepDriverLoaded() {
+    static bool kept = false;
+    if (kept) return;
+    kept = true;
+    dl_iterate_phdr(keepLoaded, nullptr);
+}
+
+}  // namespace
+
 void compatRenderOffscreen() {
     offscreen = true;
     // Frames nobody watches need no display: the offscreen driver (EGL on
@@ -47,6 +69,7 @@ bool compatHoldVirtualDisplay(HWND handle) {
         compat::report("Offscreen", "no such window");
         return false;
     }
+    keepDriverLoaded();
     return compat::holdVirtualDisplay(*window, window->clientWidth, window->clientHeight);
 }
 
@@ -60,6 +83,7 @@ bool compatHoldVirtualDisplay(HWND handle, int width, int height) {
         compat::report("Offscreen", "a frame of " + std::to_string(width) + " x " + std::to_string(height));
         return false;
     }
+    keepDriverLoaded();
     return compat::holdVirtualDisplay(*window, width, height);
 }
 

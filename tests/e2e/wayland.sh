@@ -3,7 +3,7 @@
 # input devices, XWayland off), keys from wtype, screenshots from grim.
 #   plays        with DISPLAY naming a live X server too, velta shows itself
 #                natively in sway (Wayland is preferred) and ends by itself
-#                (started at 43 s: the same end as after a whole show);
+#                (started at 38 s: the same end as after a whole show);
 #   escape       Escape ends the windowed show, exit code 0;
 #   full_screen  --fullscreen covers the 1920 x 1080 output in sway's own
 #                full-screen state, drawn at 1920 x 1080: paused at 2 s it is
@@ -24,6 +24,9 @@ VELTA=$1
 case_name=$2
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/wayland_lib.sh"
+# SDL unloads its Wayland and EGL libraries when velta's window goes, so what
+# they still held is reported as leaked "from an unknown module", which no
+# suppression can name: leak checking is off for these runs.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 wayland_work
 
@@ -52,7 +55,7 @@ case "$case_name" in
   plays)
     start_xvfb
     start_sway
-    start_velta_as_user --windowed --start 43000
+    start_velta_as_user --windowed --start 38000
     wait_sway_window '^velta' >/dev/null
     [ -z "$(xdotool search --name '^velta' 2>/dev/null)" ] || fail "velta opened its window on X, not on Wayland"
     expect_exit_within 30000
