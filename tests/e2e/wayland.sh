@@ -73,9 +73,14 @@ case "$case_name" in
     start_sway 1920x1080
     start_velta_as_user --fullscreen
     wait_sway_window '^velta$' >/dev/null
-    pause_at 2
-    seen=$(wait_sway_window '^velta ' | cut -f2,3)
+    seen=""
+    for _ in $(seq 50); do  # full screen is entered right after the window appears
+      seen=$(sway_windows | grep -E '^velta' | cut -f2,3)
+      [ "$seen" = $'0 0 1920 1080\t1' ] && break
+      sleep 0.1
+    done
     [ "$seen" = $'0 0 1920 1080\t1' ] || fail "the window is '$seen', not full screen over the output"
+    pause_at 2
     as_user grim "$work/run/shown.png" || fail "grim failed"
     key_until_exit Escape
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
