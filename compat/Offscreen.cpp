@@ -28,16 +28,18 @@ bool packInvertSupported() {
 }
 }  // namespace
 
-namespace compat {
-bool windowsStayHidden() { return offscreen; }
-}  // namespace compat
-
 namespace {
 
 int keepLoaded(dl_phdr_info* info, size_t, void*) {
     if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     return 0;
 }
+
+}  // namespace
+
+namespace compat {
+
+bool windowsStayHidden() { return offscreen; }
 
 // SDL's offscreen driver unloads EGL and the GL driver when its video ends;
 // what they still held then belongs to no module, and a leak checker can
@@ -50,7 +52,7 @@ void keepDriverLoaded() {
     dl_iterate_phdr(keepLoaded, nullptr);
 }
 
-}  // namespace
+}  // namespace compat
 
 void compatRenderOffscreen() {
     offscreen = true;
@@ -69,7 +71,6 @@ bool compatHoldVirtualDisplay(HWND handle) {
         compat::report("Offscreen", "no such window");
         return false;
     }
-    keepDriverLoaded();
     return compat::holdVirtualDisplay(*window, window->clientWidth, window->clientHeight);
 }
 
@@ -83,7 +84,6 @@ bool compatHoldVirtualDisplay(HWND handle, int width, int height) {
         compat::report("Offscreen", "a frame of " + std::to_string(width) + " x " + std::to_string(height));
         return false;
     }
-    keepDriverLoaded();
     return compat::holdVirtualDisplay(*window, width, height);
 }
 

@@ -217,6 +217,7 @@ HGLRC wglCreateContext(HDC dc) {
         compat::report("WGL", std::string("cannot create an OpenGL context: ") + SDL_GetError());
         return nullptr;
     }
+    if (compat::windowsStayHidden()) compat::keepDriverLoaded();
     SDL_GL_MakeCurrent(previousContext ? previousWindow : nullptr, previousContext);
     contexts.push_back(ContextRecord{nextContext, context});
     nextContext += 0x10;
