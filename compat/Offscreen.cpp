@@ -3,8 +3,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstring>
 #include <string>
@@ -28,30 +26,8 @@ bool packInvertSupported() {
 }
 }  // namespace
 
-namespace {
-
-int keepLoaded(dl_phdr_info* info, size_t, void*) {
-    if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-
-}  // namespace
-
 namespace compat {
-
 bool windowsStayHidden() { return offscreen; }
-
-// SDL's offscreen driver unloads EGL and the GL driver when its video ends;
-// what they still held then belongs to no module, and a leak checker can
-// neither name nor suppress it. Once a context exists, every library loaded
-// so far stays until the process ends (as under X11, where they do anyway).
-void keepDriverLoaded() {
-    static bool kept = false;
-    if (kept) return;
-    kept = true;
-    dl_iterate_phdr(keepLoaded, nullptr);
-}
-
 }  // namespace compat
 
 void compatRenderOffscreen() {

@@ -170,8 +170,5 @@ BOOL swapInterval(int interval);
 // ---- Offscreen rendering (Offscreen.cpp) ----------------------------------------
 // True once capture asked for windows that are never shown.
 bool windowsStayHidden();
-// Keeps every library loaded now (the offscreen driver's EGL and GL driver)
-// until the process ends; after the first context is made.
-void keepDriverLoaded();
 
 }  // namespace compat

@@ -24,10 +24,6 @@ VELTA=$1
 case_name=$2
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/wayland_lib.sh"
-# SDL unloads its Wayland and EGL libraries when velta's window goes, so what
-# they still held is reported as leaked "from an unknown module", which no
-# suppression can name: leak checking is off for these runs.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 wayland_work
 
 # Compares two raw RGB pictures of $3 x $4; prints the figures. Mode "exact":
@@ -145,7 +141,8 @@ PY
     stale=77
     while [ -e "/tmp/.X11-unix/X$stale" ] || [ -e "/tmp/.X$stale-lock" ]; do stale=$((stale + 1)); done
     cd "$work/run" || exit 1
-    as_user env DISPLAY=":$stale" strace -f -qq -e trace=connect -o "$work/run/trace" \
+    # The leak checker cannot run under strace.
+    as_user env DISPLAY=":$stale" ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=connect -o "$work/run/trace" \
       "$VELTA" --capture 'session/%03d.png' --fps 4 --to 2000 2>"$work/err" ||
       fail "capture with WAYLAND_DISPLAY=$WAYLAND_DISPLAY and DISPLAY=:$stale: $(cat "$work/err")"
     as_user env -u WAYLAND_DISPLAY -u DISPLAY "$VELTA" --capture 'none/%03d.png' --fps 4 --to 2000 2>"$work/err" ||
