@@ -11,8 +11,11 @@
 #                under 0.7 levels, under 1% of pixels off by more than 16);
 #   paused_frame the 640 x 480 window paused at 2 s against the capture's
 #                frame at 2000 ms: at most 0.1% of the pixels differ, none by
-#                more than one level (sway's pixman renderer composites the
-#                window's buffer, alpha channel included, onto the output);
+#                more than one level. llvmpipe draws into a Wayland window's
+#                32-bit buffer through its 8-bit "linear" fast path, whose
+#                rounding differs from the general path the capture's
+#                framebuffer takes (69 pixels by one level; with
+#                LP_PERF=no_linear on both, none differ);
 #   question_yes / question_no
 #                without zenity SDL shows no box on Wayland: velta asks in its
 #                own window; Return fills the output, Escape opens the
