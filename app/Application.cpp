@@ -3,6 +3,7 @@
 #include "app/Demo.h"
 #include "app/LiveTransport.h"
 #include "app/PumpMessage.h"
+#include "app/Question.h"
 #include "app/SceneBuilder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
@@ -10,10 +11,6 @@
 #include "platform/GLWindowClass.h"
 
 namespace {
-
-bool askFullScreen() {
-    return MessageBoxA(nullptr, "pleasure all over the place?", "Dialog::Query(FULLSCREEN)", MB_YESNO) == IDYES;
-}
 
 // A missing or undecodable file leaves the show silent, as does no device.
 // The stream, or null, for the transport to pause and seek.
@@ -38,10 +35,20 @@ void syncToDisplay(bool vsync) {
 int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure) {
     const ScreenChoice screen = options.screen;
     if (recorder) compatRenderOffscreen();  // before the first window exists
-    // Asked before any other thread exists: the box is shown from a forked
-    // child, which would inherit whatever lock a running worker held.
-    const bool fullScreen = !recorder && (screen == ScreenChoice::FullScreen ||
-                                          (screen == ScreenChoice::Ask && askFullScreen()));
+    const auto noWindow = [&] {
+        return std::string("cannot open the OpenGL window: ") + compatLastError() +
+               (recorder ? "" : " (velta needs a display; --capture does not)");
+    };
+    bool fullScreen = !recorder && screen == ScreenChoice::FullScreen;
+    if (!recorder && screen == ScreenChoice::Ask) {  // before any other thread exists
+        const QuestionAnswer answer = askFullScreen();
+        if (answer == QuestionAnswer::Failed) {
+            failure = noWindow();
+            return 1;
+        }
+        if (answer == QuestionAnswer::Closed) return 0;
+        fullScreen = answer == QuestionAnswer::Yes;
+    }
     // The scene's pictures need no GL: they are made on a worker while the
     // window and context are made.
     SceneBuilder sceneBuilder;
@@ -52,8 +59,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     // Full screen draws at the display's own resolution unless a size was asked for.
     window.keepDisplayResolution = !options.sizeChosen;
     if (!window.create(options.width, options.height, fullScreen, "velta", 24, 8, 24, 8)) {
-        failure = std::string("cannot open the OpenGL window: ") + compatLastError() +
-                  (recorder ? "" : " (velta needs a display; --capture does not)");
+        failure = noWindow();
         return 1;
     }
     // A capture mixes the soundtrack itself, afterwards, from the volumes the

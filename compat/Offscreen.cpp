@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,9 +32,11 @@ bool windowsStayHidden() { return offscreen; }
 
 void compatRenderOffscreen() {
     offscreen = true;
-    // Without a display X11 cannot start; the offscreen driver (EGL) needs none.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Frames nobody watches need no display: the offscreen driver (EGL on
+    // Mesa's software device) whatever DISPLAY, WAYLAND_DISPLAY or
+    // SDL_VIDEODRIVER name, so a display that is stale, far away or broken
+    // (a compositor without a seat) cannot stop or change a capture.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
 }
 
 bool compatRendersOffscreen() { return offscreen; }

@@ -5,9 +5,9 @@
 //
 // Contract:
 //   compatRenderOffscreen()   before the first window is made. Windows made
-//       afterwards are never shown (ShowWindow only records the state). With
-//       no display (neither DISPLAY nor WAYLAND_DISPLAY set, and no
-//       SDL_VIDEODRIVER chosen) SDL's offscreen driver is used.
+//       afterwards are never shown (ShowWindow only records the state) and
+//       are made on SDL's offscreen driver, whatever display the environment
+//       names: nothing is connected to.
 //   compatHoldVirtualDisplay(window)
 //       the window's context must be current. Binds the window's off-screen
 //       framebuffer as the default framebuffer and keeps it bound, whatever

@@ -170,10 +170,32 @@ WindowRecord* displayWindow() {
     return windows.empty() ? nullptr : compat::findWindow(windows.back());
 }
 
+// The window now covers the display: the picture is drawn at the mode's size,
+// or without one at the display's own resolution.
+LONG coverDisplay(WindowRecord& window, const DEVMODEA& mode) {
+    window.fullScreen = true;
+    const bool sized = (mode.dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT)) == (DM_PELSWIDTH | DM_PELSHEIGHT);
+    window.modeWidth = sized ? static_cast<int>(mode.dmPelsWidth) : 0;
+    window.modeHeight = sized ? static_cast<int>(mode.dmPelsHeight) : 0;
+    compat::updateVirtualDisplay(window);
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
 // A mode with a width and height draws at that size and is scaled to the
 // screen (as a display's own scaler would); without them the window draws at
 // the display's own resolution.
 LONG enterFullScreen(WindowRecord& window, const DEVMODEA& mode) {
+    // Wayland compositors place and size windows themselves: a window there
+    // covers an output only in the windowing system's own full-screen state,
+    // which the compositor sizes to the output's resolution.
+    if (compat::onWayland()) {
+        if (!window.fullScreen && SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            compat::report("Display", std::string("cannot enter full screen: ") + SDL_GetError());
+            return DISP_CHANGE_FAILED;
+        }
+        window.systemFullScreen = true;
+        return coverDisplay(window, mode);
+    }
     int displayIndex = SDL_GetWindowDisplayIndex(window.sdl);
     SDL_Rect bounds;
     if (displayIndex < 0 || SDL_GetDisplayBounds(displayIndex, &bounds) != 0) {
@@ -198,24 +220,21 @@ LONG enterFullScreen(WindowRecord& window, const DEVMODEA& mode) {
     SDL_SetWindowPosition(window.sdl, bounds.x, bounds.y);
     SDL_SetWindowSize(window.sdl, bounds.w, bounds.h);
     SDL_RaiseWindow(window.sdl);
-    window.fullScreen = true;
-    const bool sized = (mode.dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT)) == (DM_PELSWIDTH | DM_PELSHEIGHT);
-    window.modeWidth = sized ? static_cast<int>(mode.dmPelsWidth) : 0;
-    window.modeHeight = sized ? static_cast<int>(mode.dmPelsHeight) : 0;
-    compat::updateVirtualDisplay(window);
-    return DISP_CHANGE_SUCCESSFUL;
+    return coverDisplay(window, mode);
 }
 
 void leaveFullScreen(WindowRecord& window) {
     const compat::WindowedPlacement& placement = window.placement;
-    if (placement.saved) {
+    if (window.systemFullScreen) {
+        SDL_SetWindowFullscreen(window.sdl, 0);  // SDL gives the window its windowed size back
+    } else if (placement.saved) {
         SDL_SetWindowSize(window.sdl, placement.width, placement.height);
         SDL_SetWindowPosition(window.sdl, placement.x, placement.y);
         SDL_SetWindowBordered(window.sdl, placement.bordered ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowResizable(window.sdl, placement.resizable ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowAlwaysOnTop(window.sdl, placement.onTop ? SDL_TRUE : SDL_FALSE);
     }
-    window.fullScreen = false;
+    window.fullScreen = window.systemFullScreen = false;
     window.modeWidth = window.modeHeight = 0;
     window.placement = compat::WindowedPlacement{};
     compat::updateVirtualDisplay(window);

@@ -1,4 +1,7 @@
 // Device contexts, pixel formats and rendering contexts over SDL's GL calls.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -57,6 +60,22 @@ DcRecord& newDc(uintptr_t window, uint32_t foreignSdlId) {
     dcs.push_back(DcRecord{nextDc, window, foreignSdlId});
     nextDc += 0x10;
     return dcs.back();
+}
+
+int keepLoaded(dl_phdr_info* info, size_t, void*) {
+    if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+// SDL unloads EGL and the GL driver when its video ends (the offscreen and
+// Wayland drivers do); what they still held then belongs to no module, and a
+// leak checker can neither name nor suppress it. Once a context exists,
+// every library loaded so far stays until the process ends.
+void keepDriverLoaded() {
+    static bool kept = false;
+    if (kept) return;
+    kept = true;
+    dl_iterate_phdr(keepLoaded, nullptr);
 }
 
 HDC toHdc(uintptr_t handle) { return reinterpret_cast<HDC>(handle); }
@@ -217,6 +236,7 @@ HGLRC wglCreateContext(HDC dc) {
         compat::report("WGL", std::string("cannot create an OpenGL context: ") + SDL_GetError());
         return nullptr;
     }
+    keepDriverLoaded();
     SDL_GL_MakeCurrent(previousContext ? previousWindow : nullptr, previousContext);
     contexts.push_back(ContextRecord{nextContext, context});
     nextContext += 0x10;

@@ -74,6 +74,7 @@ struct WindowRecord {
     VirtualDisplay display;
     WindowedPlacement placement;
     bool fullScreen = false;
+    bool systemFullScreen = false;  // the windowing system's own full-screen state (Wayland)
     bool barsScissored = false;  // the scissor holds drawing inside the picture
 };
 
@@ -83,10 +84,26 @@ void report(const char* subsystem, const std::string& what);
 // An argument this stand-in does not implement: names it on stderr and aborts.
 [[noreturn]] void unsupported(const char* call, const std::string& what);
 
-// ---- SDL (Win32Windows.cpp) -----------------------------------------------------
+// ---- SDL (Win32Windows.cpp, VideoDriver.cpp) ------------------------------------
 // Starts SDL's video and event subsystems once; false (reported) when it cannot.
 bool ensureVideo();
 bool videoStarted();
+// Starts SDL's video on a driver that shows windows: Wayland when the session
+// offers it (with a seat), else X11; SDL_VIDEODRIVER decides when set. False,
+// reported with every display's reason, when none can start.
+bool startVisibleVideo();
+// True when the environment names a display startVisibleVideo could try;
+// false, reported, when it names none (or only a compositor without a seat).
+// Starts nothing.
+bool displayNamed();
+// True when windows are shown through SDL's Wayland driver.
+bool onWayland();
+
+// ---- Wayland (WaylandSeat.cpp) ---------------------------------------------------
+enum class WaylandSeat { Unreachable, Missing, Offered };
+// Connects to the compositor WAYLAND_DISPLAY names, asks whether it offers a
+// wl_seat and disconnects; `why` says what is wrong unless Offered.
+WaylandSeat probeWaylandSeat(std::string& why);
 
 // ---- Classes (Win32Classes.cpp) ---------------------------------------------------
 // The procedure of a registered class, or null.

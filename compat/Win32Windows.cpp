@@ -1,7 +1,6 @@
 // Windows: creation and destruction over SDL, the user-data slot, showing and
 // focus, and the default window procedure.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -36,56 +35,6 @@ void checkStyles(const char* call, DWORD style, DWORD exStyle) {
         unsupported(call, "extended style bits " + std::to_string(exStyle & ~kSupportedExStyles));
 }
 
-// The video drivers whose windows a person can see.
-bool showsWindows(const char* driver) {
-    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
-}
-
-bool isSet(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && *value;
-}
-
-// Starts SDL's video on a driver that shows windows. Left to itself, SDL
-// settles on one that draws for no one (offscreen) when there is no display,
-// and libwayland complains on stderr on the way: so only the displays the
-// environment names are tried, X11 first as SDL would. A driver chosen with
-// SDL_VIDEODRIVER is taken as it is, and refused when it shows nothing.
-bool startVisibleVideo() {
-    const bool chosen = isSet("SDL_VIDEODRIVER");
-    std::vector<const char*> candidates;
-    if (chosen) candidates.push_back(nullptr);  // whatever the variable says
-    if (!chosen && isSet("DISPLAY")) candidates.push_back("x11");
-    if (!chosen && isSet("WAYLAND_DISPLAY")) candidates.push_back("wayland");
-    if (candidates.empty()) {
-        compat::report("SDL", "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-        return false;
-    }
-    std::string failures;
-    for (const char* driver : candidates) {
-        if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            // SDL's own words stay in the line: "cannot connect" alone hid
-            // other reasons (a library that did not load, a refused client).
-            const std::string sdlReason = SDL_GetError();
-            std::string why = "cannot start video: " + sdlReason;
-            if (driver && std::strcmp(driver, "x11") == 0)
-                why = std::string("cannot connect to the X display ") + std::getenv("DISPLAY") + " (" + sdlReason + ")";
-            if (driver && std::strcmp(driver, "wayland") == 0)
-                why = std::string("cannot connect to the Wayland display ") + std::getenv("WAYLAND_DISPLAY") + " (" +
-                      sdlReason + ")";
-            failures += (failures.empty() ? "" : "; ") + why;
-            continue;
-        }
-        if (showsWindows(SDL_GetCurrentVideoDriver())) return true;
-        failures = std::string("SDL_VIDEODRIVER=") + std::getenv("SDL_VIDEODRIVER") + " shows no window";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
-    if (!chosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    compat::report("SDL", failures);
-    return false;
-}
-
 WindowRecord* mustFind(const char* call, HWND window) {
     WindowRecord* record = compat::findWindow(window);
     if (!record) compat::report("Win32", std::string(call) + ": not a window (destroyed or never made)");
@@ -105,7 +54,7 @@ bool ensureVideo() {
             report("SDL", std::string("cannot start video: ") + SDL_GetError());
             return false;
         }
-    } else if (!startVisibleVideo()) {
+    } else if (!compat::startVisibleVideo()) {
         return false;
     }
     started = true;

@@ -29,8 +29,8 @@
 //              character messages.
 //   Default    DefWindowProcA: WM_CLOSE destroys the window, WM_NCCREATE
 //              yields TRUE, anything else 0.
-//   Box        MessageBoxA(MB_YESNO): Return answers Yes, Escape No; a box
-//              that cannot be shown answers IDNO.
+//   Box        MessageBoxA(MB_YESNO): Return answers Yes, Escape No, closing
+//              the box No; 0 (reported) when no box can be shown.
 //   Time       GetTickCount: milliseconds since SDL started, unsigned 32-bit,
 //              wrapping like the original.
 //   Failures   calls fail by their result (0, FALSE, NULL) and leave a

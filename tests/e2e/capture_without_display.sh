@@ -8,11 +8,8 @@ mkdir "$work/run" && cd "$work/run" || exit 1
 
 mkdir x none
 "$VELTA" --capture 'x/%03d.png' --fps 2 --to 1500 2>"$work/err" || fail "capture on X: $(cat "$work/err")"
-# The offscreen driver unloads its EGL library at exit, so memory the GL
-# driver still held is reported as leaked "from an unknown module", which no
-# suppression can name: leak checking is off for these runs only.
 headless() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$VELTA" "$@"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$VELTA" "$@"
 }
 headless --capture 'none/%03d.png' --fps 2 --to 1500 2>"$work/err" || fail "capture without display: $(cat "$work/err")"
 [ "$(ls none | tr '\n' ' ')" = "000.png 001.png 002.png " ] || fail "without display wrote: $(ls none)"

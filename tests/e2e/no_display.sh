@@ -2,11 +2,17 @@
 # No display to play on: over SSH (no DISPLAY at all) or with a stale one.
 # velta, asked or told to open a window, says so in one line and exits 1 at
 # once; it must not play the show invisibly on a driver that shows nothing.
-# The video driver is left to velta, as a user meets it.
+# The video driver is left to velta, as a user meets it. A message-box helper
+# that fails as zenity does without a display (a blank line and a GTK warning)
+# is on the PATH: what it says is not velta's line.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/helpers"
+printf '#!/bin/sh\necho\necho "(zenity:$$): Gtk-WARNING **: cannot open display: " >&2\nexit 1\n' >"$work/helpers/zenity"
+chmod +x "$work/helpers/zenity"
+export PATH="$work/helpers:$PATH"
 stale=77
 while [ -e "/tmp/.X11-unix/X$stale" ] || [ -e "/tmp/.X$stale-lock" ]; do stale=$((stale + 1)); done
 
