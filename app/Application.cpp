@@ -67,8 +67,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     int result = 0;
     {
         Demo demo;
-        if (!demo.init(&sceneBuilder)) {
-            failure = "cannot set up the scene: the OpenGL driver must offer GL_ARB_multitexture";
+        if (!demo.init(&sceneBuilder, &failure)) {
             result = 1;
         } else if (!recorder) {
             FrameClock clock;

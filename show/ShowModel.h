@@ -91,6 +91,7 @@ struct ShowEvent {
 };
 
 struct ShowModel {
+    std::string source;      // the show file's path (or "built-in show"), for errors
     int32_t lengthMs = 0;    // the show ends here
     std::string musicPath;   // resolved; empty for a silent show
     std::vector<ShowPicture> pictures;  // texture slots 0, 1, ... in this order

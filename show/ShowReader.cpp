@@ -644,6 +644,7 @@ bool loadShowFile(const std::string& path, ShowModel& model, std::string* error,
         if (error) *error = formatShowError(path, fault);
         return false;
     }
+    model.source = path;
     if (textOut) *textOut = std::move(text);
     return true;
 }
