@@ -44,7 +44,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
                                           (screen == ScreenChoice::Ask && askFullScreen()));
     // The scene's pictures need no GL: they are made on a worker while the
     // window and context are made.
-    SceneBuilder sceneBuilder;
+    SceneBuilder sceneBuilder(options.show, options.maxMemory);
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
     GLWindow window(windowClass);
@@ -108,8 +108,10 @@ int runApplication(const RunOptions& options, std::string& failure) {
     return run(options, nullptr, failure);
 }
 
-int runApplication(FrameRecorder& recorder, std::string& failure) {
+int runApplication(FrameRecorder& recorder, std::string& failure, const RunOptions& show) {
     RunOptions hidden;  // no question, no sound device: the recorder's run
     hidden.screen = ScreenChoice::Windowed;
+    hidden.show = show.show;
+    hidden.maxMemory = show.maxMemory;
     return run(hidden, &recorder, failure);
 }

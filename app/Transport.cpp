@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "app/Demo.h"
 #include "app/ShowSeek.h"
 #include "compat/SoundControl.h"
 
@@ -17,6 +18,7 @@ constexpr auto kPausedPassDelay = std::chrono::milliseconds(10);
 Transport::Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREAM* music)
     : demo_(demo),
       music_(music),
+      lengthMs_(demo.showModel ? demo.showModel->lengthMs : 0),
       speed_(settings.speed),
       loopFrom_(settings.loopFrom),
       loopTo_(settings.loopTo),
@@ -24,9 +26,9 @@ Transport::Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREA
     if (settings.startMs != 0) pendingSeek_ = withinShow(settings.startMs);
 }
 
-int32_t Transport::withinShow(int64_t ms) {
-    if (ms < 0) return 0;
-    return ms >= kShowEndMs ? kShowEndMs - 1 : static_cast<int32_t>(ms);
+int32_t Transport::withinShow(int64_t ms) const {
+    if (ms < 0 || lengthMs_ <= 0) return 0;
+    return ms >= lengthMs_ ? lengthMs_ - 1 : static_cast<int32_t>(ms);
 }
 
 int32_t Transport::clockToShow(int32_t clock) const {

@@ -9,9 +9,6 @@
 struct FSOUND_STREAM;
 class Demo;
 
-// The show ends at this time (the timeline's last event).
-inline constexpr int32_t kShowEndMs = 46000;
-
 struct TransportSettings {
     int32_t startMs = 0;   // the first frame's show time
     int32_t loopFrom = 0;  // with loopTo: jump back to loopFrom on reaching loopTo
@@ -30,7 +27,7 @@ public:
     void beforePass(int32_t& time, int32_t& nextEvent);
 
     // Commands; a seek takes effect at the next pass. Seek targets are kept
-    // within the show (0 to just before its end).
+    // within the scene's show (0 to just before its length).
     void togglePause();
     void seekBy(int32_t deltaMs);
     void seekTo(int32_t ms);
@@ -53,10 +50,11 @@ public:
 private:
     int32_t clockToShow(int32_t clock) const;
     void performSeek(int32_t target, int32_t clock, int32_t& nextEvent);
-    static int32_t withinShow(int64_t ms);
+    int32_t withinShow(int64_t ms) const;
 
     Demo& demo_;
     FSOUND_STREAM* music_;
+    int32_t lengthMs_;  // the show's
     double speed_;
     int32_t loopFrom_;
     int32_t loopTo_;

@@ -618,7 +618,7 @@ bool loadShowFile(const std::string& path, ShowModel& model, std::string* error,
         return false;
     };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(std::strerror(errno));
+    if (fd < 0) return fail(std::string("cannot read the show: ") + std::strerror(errno));
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);

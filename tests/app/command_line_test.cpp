@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuiltinShow.h"
 #include "app/CommandLine.h"
 #include "tools/cli/HelpText.h"
 
@@ -37,9 +38,17 @@ TEST(CommandLine, OptionsTable) {
         {{"--windowed", "--fullscreen"}, ScreenChoice::Ask, false, false, true},
         {{"--bogus"}, ScreenChoice::Ask, false, false, true},
         {{"-x"}, ScreenChoice::Ask, false, false, true},
-        {{"windowed"}, ScreenChoice::Ask, false, false, true},
+        {{"windowed"}, ScreenChoice::Ask, false, false, false},  // a show file
+        {{"a.show", "b.show"}, ScreenChoice::Ask, false, false, true},
+        {{"a.show", "--show", "b.show"}, ScreenChoice::Ask, false, false, true},
+        {{"--show", "b.show", "--windowed"}, ScreenChoice::Windowed, false, false, false},
+        {{"--show="}, ScreenChoice::Ask, false, false, true},
         {{""}, ScreenChoice::Ask, false, false, true},
-        {{"--", "--windowed"}, ScreenChoice::Ask, false, false, true},  // after --, no option
+        {{"--print-show"}, ScreenChoice::Ask, false, false, false},
+        {{"--print-show", "--windowed"}, ScreenChoice::Ask, false, false, true},
+        {{"--max-memory", "64M"}, ScreenChoice::Ask, false, false, false},
+        {{"--max-memory", "lots"}, ScreenChoice::Ask, false, false, true},
+        {{"--", "--windowed", "x"}, ScreenChoice::Ask, false, false, true},  // after --, no option
         {{"--windowed=yes"}, ScreenChoice::Ask, false, false, true},
     };
     for (const Case& c : cases) {
@@ -275,7 +284,11 @@ TEST(CommandLine, StartLoopAndSpeed) {
     };
     for (const Case& c : cases) {
         std::string shown;
-        const CommandLine parsed = parseArgs(c.args, shown);
+        CommandLine parsed = parseArgs(c.args, shown);
+        // The limits are the built-in show's, known once it is read.
+        if (parsed.error.empty() && !useShow(parsed, builtinShowModel(), parsed.error)) {
+            EXPECT_TRUE(c.bad) << shown;
+        }
         EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
         if (c.bad) continue;
         EXPECT_EQ(parsed.run.transport.startMs, c.start) << shown;
