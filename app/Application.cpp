@@ -1,9 +1,13 @@
 #include "app/Application.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "app/Demo.h"
 #include "app/LiveTransport.h"
 #include "app/PumpMessage.h"
 #include "app/SceneBuilder.h"
+#include "app/ShowReload.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "platform/GLWindow.h"
@@ -78,6 +82,16 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             Transport transport(demo, options.transport, music);
             LiveTransport live(transport, window.handle());
             live.attach(hooks);
+            // A show file plays anew when it or a file it uses is saved.
+            std::unique_ptr<ShowReload> reload;
+            if (!options.showPath.empty()) {
+                reload = std::make_unique<ShowReload>(demo, transport, options.showPath, options.maxMemory,
+                                                      [&live](const std::string& fault) {
+                                                          if (!fault.empty()) std::fprintf(stderr, "velta: %s\n", fault.c_str());
+                                                          live.showFault(fault);
+                                                      });
+                reload->attach(hooks);
+            }
             runFrameLoop(demo, clock, hooks);
         } else if (!recorder->begin(window.handle(), failure)) {
             result = recorder->finish(LoopEnd::Quit, failure);

@@ -31,6 +31,7 @@ struct RunOptions {
     int height = 480;
     bool sizeChosen = false;
     std::shared_ptr<const ShowModel> show;      // null: the built-in show
+    std::string showPath;                       // its file, watched while it plays; empty: built in
     uint64_t maxMemory = defaultMemoryLimit;    // --max-memory: what the show's pictures may take
 };
 

@@ -198,5 +198,6 @@ bool useShow(CommandLine& commandLine, std::shared_ptr<const ShowModel> show, st
         return false;
     }
     commandLine.run.show = show;
+    commandLine.run.showPath = commandLine.showPath;
     return true;
 }

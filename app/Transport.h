@@ -31,6 +31,10 @@ public:
     void togglePause();
     void seekBy(int32_t deltaMs);
     void seekTo(int32_t ms);
+    // The scene's show was replaced (read again): the next pass replays the
+    // new one to the show time it stands at, like a seek that leaves the
+    // music where it is; pause, loop and speed stay.
+    void replayNow() { pendingReplay_ = true; }
     // Loop ends at the show time now. The loop runs while its start lies
     // before its end; the start is 0 until set.
     void markLoopStart();
@@ -54,7 +58,6 @@ private:
 
     Demo& demo_;
     FSOUND_STREAM* music_;
-    int32_t lengthMs_;  // the show's
     double speed_;
     int32_t loopFrom_;
     int32_t loopTo_;
@@ -63,6 +66,7 @@ private:
     bool paused_ = false;
     bool reanchor_ = false;     // resumed: the next pass restarts the clock mapping
     int32_t pendingSeek_ = -1;  // -1: none
+    bool pendingReplay_ = false;
     // Show time = anchorShow_ + (clock - anchorClock_) * speed while playing.
     int32_t anchorShow_ = 0;
     int32_t anchorClock_ = 0;
