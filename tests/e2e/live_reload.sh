@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Editing a show while it plays. The example show plays paused at 3 s:
+# Editing a show while it plays. The example show plays looping from 3 to
+# 3.6 s, paused:
 # - a key time changed and saved shows on the screen within a second, still
 #   paused at 3 s (the show is replayed to where it stood);
 # - a picture program saved with a new colour is made off the frame loop and
@@ -35,11 +36,12 @@ wait_change() {
 }
 
 cp "$show" "$work/original.show"
-start_velta "$show" --windowed --start 3000
+start_velta "$show" --windowed --start 3000 --loop 3000:3600
 id=$(wait_window '^velta') || exit 1
 xdotool windowfocus --sync "$id"
 xdotool key space
-wait_title '^velta  3\.[0-9]{2} s  [0-9]+ fps  paused$'
+paused='^velta  3\.[0-9]{2} s  [0-9]+ fps  paused  loop 3\.00-3\.60 s$'
+wait_title "$paused"
 sleep 1
 grab "$work/before.raw"
 
@@ -50,8 +52,8 @@ started=$(date +%s%N)
 save "$work/keys.show"
 wait_change "$work/before.raw" 5
 elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
-echo "a saved key showed after ${elapsed} ms"
-wait_title '^velta  3\.[0-9]{2} s  [0-9]+ fps  paused$'
+echo "a saved key showed after ${elapsed} ms (screen grabs included)"
+wait_title "$paused"
 grab "$work/keys.raw"
 
 # The sky's program with another colour: made on the worker, then shown.
@@ -74,7 +76,7 @@ count=$(grep -c 'bad number' "$work/err")
 kill -0 "$velta_pid" || fail "velta ended on a fault"
 
 save "$work/keys.show"
-wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps$'
+wait_title '^velta  3\.[0-9]{2} s  [0-9]+ fps  loop 3\.00-3\.60 s$'
 
 xdotool key Escape
 expect_exit_within 3000

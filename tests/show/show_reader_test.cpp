@@ -206,7 +206,7 @@ TEST(ShowReader, CountsAreBoundedBeforeTheyGrow) {
     for (int i = 0; i <= kMaxShowLayers; ++i) layers += "sprite s" + std::to_string(i) + "\n";
     for (int i = 0; i <= kMaxShowEvents; ++i) events += "at " + std::to_string(i) + "ms\n";
     std::string keys = kHead + "at 0s\nkeys title.alpha";
-    for (int i = 0; i <= kMaxShowKeys; ++i) keys += " " + std::to_string(i) + "ms=1";
+    for (int i = 0; i <= kMaxShowKeys; ++i) keys.append(" ").append(std::to_string(i)).append("ms=1");
     const Case cases[] = {
         {pictures, "more than 100 pictures"},
         {layers, "more than 256 layers"},
