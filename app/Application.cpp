@@ -1,10 +1,14 @@
 #include "app/Application.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "app/Demo.h"
 #include "app/LiveTransport.h"
 #include "app/PumpMessage.h"
 #include "app/Question.h"
 #include "app/SceneBuilder.h"
+#include "app/ShowReload.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "platform/GLWindow.h"
@@ -51,7 +55,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     }
     // The scene's pictures need no GL: they are made on a worker while the
     // window and context are made.
-    SceneBuilder sceneBuilder;
+    SceneBuilder sceneBuilder(options.show, options.maxMemory);
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
     GLWindow window(windowClass);
@@ -73,8 +77,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     int result = 0;
     {
         Demo demo;
-        if (!demo.init(&sceneBuilder)) {
-            failure = "cannot set up the scene: the OpenGL driver must offer GL_ARB_multitexture";
+        if (!demo.init(&sceneBuilder, &failure)) {
             result = 1;
         } else if (!recorder) {
             FrameClock clock;
@@ -85,6 +88,16 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             Transport transport(demo, options.transport, music);
             LiveTransport live(transport, window.handle());
             live.attach(hooks);
+            // A show file plays anew when it or a file it uses is saved.
+            std::unique_ptr<ShowReload> reload;
+            if (!options.showPath.empty()) {
+                reload = std::make_unique<ShowReload>(demo, transport, options.showPath, options.maxMemory,
+                                                      [&live](const std::string& fault) {
+                                                          if (!fault.empty()) std::fprintf(stderr, "velta: %s\n", fault.c_str());
+                                                          live.showFault(fault);
+                                                      });
+                reload->attach(hooks);
+            }
             runFrameLoop(demo, clock, hooks);
         } else if (!recorder->begin(window.handle(), failure)) {
             result = recorder->finish(LoopEnd::Quit, failure);
@@ -115,8 +128,10 @@ int runApplication(const RunOptions& options, std::string& failure) {
     return run(options, nullptr, failure);
 }
 
-int runApplication(FrameRecorder& recorder, std::string& failure) {
+int runApplication(FrameRecorder& recorder, std::string& failure, const RunOptions& show) {
     RunOptions hidden;  // no question, no sound device: the recorder's run
     hidden.screen = ScreenChoice::Windowed;
+    hidden.show = show.show;
+    hidden.maxMemory = show.maxMemory;
     return run(hidden, &recorder, failure);
 }

@@ -4,11 +4,14 @@
 // unless a size was asked for), starts the music, builds the scene, runs the
 // frame loop and tears all of it down again in reverse order.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/FrameLoop.h"
 #include "app/Transport.h"
 #include "compat/win32.h"
+#include "image/MemoryLimit.h"
+#include "show/ShowModel.h"
 
 enum class ScreenChoice {
     Ask,         // the start-up question decides
@@ -27,6 +30,9 @@ struct RunOptions {
     int width = 640;
     int height = 480;
     bool sizeChosen = false;
+    std::shared_ptr<const ShowModel> show;      // null: the built-in show
+    std::string showPath;                       // its file, watched while it plays; empty: built in
+    uint64_t maxMemory = defaultMemoryLimit;    // --max-memory: what the show's pictures may take
 };
 
 // Takes the place of the live window's clock and presentation in a run that
@@ -65,5 +71,6 @@ int runApplication(const RunOptions& options, std::string& failure);
 
 // The same start-up (minus the question, the visible window and the sound
 // device), frame loop and shut-down, with `recorder` as the clock and the
-// screen. 1 as above; otherwise what recorder.finish returns.
-int runApplication(FrameRecorder& recorder, std::string& failure);
+// screen; of `show`, only the show and the memory limit count. 1 as above;
+// otherwise what recorder.finish returns.
+int runApplication(FrameRecorder& recorder, std::string& failure, const RunOptions& show = RunOptions());

@@ -24,8 +24,8 @@
 
 namespace {
 
-// The show's length, for the progress line only: the timeline decides the end.
-constexpr int32_t kShowLengthMs = 46000;
+// The built-in show's length, for the progress line only: the timeline decides the end.
+constexpr int32_t kBuiltinLengthMs = 46000;
 
 // The signal that asked the capture to stop; 0 while none has. The frame
 // loop asks before every frame, so the run ends between frames and the exit
@@ -56,8 +56,8 @@ std::string interruptionMessage(int signal) {
 
 class ShowCapture : public FrameRecorder {
 public:
-    ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink)
-        : settings_(settings), sink_(std::move(sink)), progress_(isatty(STDERR_FILENO) == 1) {}
+    ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink, int32_t lengthMs)
+        : settings_(settings), sink_(std::move(sink)), lengthMs_(lengthMs), progress_(isatty(STDERR_FILENO) == 1) {}
 
     bool begin(HWND window, std::string& failure) override {
         window_ = window;
@@ -199,7 +199,7 @@ private:
         const auto now = std::chrono::steady_clock::now();
         if (!last && now - lastProgress_ < std::chrono::milliseconds(250)) return;
         lastProgress_ = now;
-        const int32_t endMs = settings_.toMs < kShowLengthMs ? settings_.toMs : kShowLengthMs;
+        const int32_t endMs = settings_.toMs < lengthMs_ ? settings_.toMs : lengthMs_;
         const int64_t total = framesBefore(endMs, settings_.rate);
         const double seconds = std::chrono::duration<double>(now - started_).count();
         const double rate = seconds > 0 ? static_cast<double>(frame_) / seconds : 0.0;
@@ -228,6 +228,7 @@ private:
     std::deque<Queued> queued_;
     std::string failure_;
     std::string tooLarge_;  // the asked size is beyond the driver: a usage error
+    int32_t lengthMs_;      // the show's, for the progress line
     bool progress_;
     std::chrono::steady_clock::time_point started_{};
     std::chrono::steady_clock::time_point lastProgress_{};
@@ -239,7 +240,7 @@ namespace {
 
 // Checks the target, then renders into it; the exit code.
 int captureInto(const CaptureSettings& settings, FramePathKind kind, const FramePattern& pattern,
-                const std::string& target, std::string& failure) {
+                const std::string& target, std::string& failure, const RunOptions& show) {
     if (!checkWritableDirectory(directoryOf(target), failure)) return kCaptureOutputFailed;
     struct stat info;
     if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -273,13 +274,13 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
         failure = error;
         return kCaptureOutputFailed;
     }
-    ShowCapture recorder(settings, std::move(sink));
-    return runApplication(recorder, failure);
+    ShowCapture recorder(settings, std::move(sink), show.show ? show.show->lengthMs : kBuiltinLengthMs);
+    return runApplication(recorder, failure, show);
 }
 
 }  // namespace
 
-int runCapture(const CaptureSettings& settings, std::string& failure) {
+int runCapture(const CaptureSettings& settings, std::string& failure, const RunOptions& show) {
     FramePattern pattern;
     const FramePathKind kind = classifyFramePath(settings.path, pattern);
     if (kind == FramePathKind::Invalid) {
@@ -293,7 +294,7 @@ int runCapture(const CaptureSettings& settings, std::string& failure) {
     std::vector<std::string> madeFolders;
     if (kind == FramePathKind::Sequence && !makeDirectories(directoryOf(target), madeFolders, failure))
         return kCaptureOutputFailed;
-    const int result = captureInto(settings, kind, pattern, target, failure);
+    const int result = captureInto(settings, kind, pattern, target, failure, show);
     if (result != 0) removeDirectories(madeFolders);
     return result;
 }

@@ -7,6 +7,7 @@
 // played through the ones before them without drawing.
 #include <string>
 
+#include "app/Application.h"
 #include "capture/CaptureSettings.h"
 #include "tools/cli/ExitCode.h"
 
@@ -21,4 +22,5 @@ constexpr int kCaptureOutputFailed = kExitOutputNotWritten; // unwritable path, 
 // Checks the output before anything is rendered, renders, and completes the
 // output. On failure `failure` holds one line and nothing is left under the
 // final name(s).
-int runCapture(const CaptureSettings& settings, std::string& failure);
+// Of `show`, the show (null: the built-in one) and the memory limit count.
+int runCapture(const CaptureSettings& settings, std::string& failure, const RunOptions& show = RunOptions());

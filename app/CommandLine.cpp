@@ -5,6 +5,8 @@
 
 #include "capture/FramePath.h"
 #include "app/TransportOptions.h"
+#include "image/MemoryLimit.h"
+#include "show/ShowValues.h"
 #include "tools/cli/Arguments.h"
 #include "tools/cli/OutputFile.h"
 
@@ -32,6 +34,13 @@ bool parseVideoQuality(const Arguments& arguments, bool capture, CaptureSettings
 }
 
 const Option kOptions[] = {
+    {"show", 0, "SHOW", "play the show file SHOW (the same as giving SHOW as the argument) instead of the "
+                        "built-in show; its pictures' and music's paths are taken from its folder, and while "
+                        "it plays, saving it or a file it uses plays the new version from the same time"},
+    {"print-show", 0, nullptr, "write the built-in show's text to standard output, a start for a show of your own "
+                               "(docs/show-language.md)"},
+    {"max-memory", 0, "SIZE", "refuse a show whose pictures would take more memory than SIZE bytes (K, M or G "
+                              "suffix: 512M, 2G; default 1G)"},
     {"windowed", 0, nullptr, "open the window (640 x 480 unless --size) without asking"},
     {"fullscreen", 0, nullptr, "fill the screen without asking; drawn at the screen's own resolution unless "
                                "--size, the picture centred between black bars"},
@@ -40,9 +49,9 @@ const Option kOptions[] = {
                        "with --capture the frames' size (default 640x480, both even). The 4:3 picture is "
                        "scaled to fit, black bars fill the rest"},
     {"no-vsync", 0, nullptr, "do not wait for the display's refresh between frames"},
-    {"music", 0, "FILE", "the soundtrack (default tundrawaves.mp3 in the working directory; the show runs "
-                         "silent without it)"},
-    {"start", 0, "MS", "play from MS milliseconds into the show (with its music)"},
+    {"music", 0, "FILE", "the soundtrack instead of the show's own music (the built-in show's is "
+                         "tundrawaves.mp3 in the working directory; the show runs silent without it)"},
+    {"start", 0, "MS", "play from MS milliseconds into the show (with its music); below the show's length"},
     {"loop", 0, "FROM:TO", "on reaching TO milliseconds jump back to FROM, music included, again and again"},
     {"speed", 0, "F", "play at F times the normal speed, 0.25 to 4; the music follows like a tape (its "
                       "pitch too)"},
@@ -86,9 +95,11 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 const ProgramInfo kVeltaProgram = {
     "velta",
-    "[--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO] [--speed F]\n"
-    "--capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME]",
-    "Plays the velta show: 46 seconds of real-time OpenGL graphics with music.\n"
+    "[SHOW] [--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO] [--speed F]\n"
+    "[SHOW] --capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME]\n"
+    "--print-show",
+    "Plays the velta show: 46 seconds of real-time OpenGL graphics with music, or\n"
+    "the show file SHOW (docs/show-language.md), which plays anew when it is saved.\n"
     "Without options it first asks whether to run full screen. Escape ends the show.\n"
     "While it plays: Space pauses and resumes, Left and Right go back and forward a\n"
     "second (five with Shift), Home goes to the start, [ and ] set the loop's start\n"
@@ -109,7 +120,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     result.version = arguments.version();
     // As in the tools: --help and --version answer whatever else is given.
     if (result.help || result.version) return result;
-    if (!arguments.operands().empty()) return fail("unexpected argument '" + arguments.operands()[0] + "'");
+    if (arguments.operands().size() > 1) return fail("unexpected argument '" + arguments.operands()[1] + "'");
+    if (!arguments.operands().empty() && arguments.has("show"))
+        return fail("the show is given twice: as '" + arguments.operands()[0] + "' and with --show");
+    result.showPath = arguments.operands().empty() ? arguments.value("show") : arguments.operands()[0];
+    if ((arguments.has("show") || !arguments.operands().empty()) && result.showPath.empty())
+        return fail("the show file's name is empty");
+    result.printShow = arguments.has("print-show");
+    if (result.printShow && argc > 2) return fail("--print-show takes no other option or argument");
+    if (arguments.has("max-memory")) {
+        const std::string size = arguments.value("max-memory");
+        if (!parseMemorySize(size, result.run.maxMemory))
+            return fail("--max-memory takes a size such as 512M or 2G, not '" + size + "'");
+    }
 
     const bool windowed = arguments.has("windowed"), fullScreen = arguments.has("fullscreen");
     if (windowed && fullScreen) return fail("--windowed and --fullscreen exclude each other");
@@ -119,6 +142,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (arguments.has("music")) {
         result.run.musicPath = arguments.value("music");
         result.captureSettings.musicPath = result.run.musicPath;
+        result.musicChosen = true;
     }
 
     if (!parseTransportOptions(arguments, result.run.transport, error)) return fail(error);
@@ -163,4 +187,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         !hasPngExtension(result.captureSettings.path))
         return fail("'" + result.captureSettings.path + "' does not end in .png: frames are written as PNG pictures");
     return result;
+}
+
+bool useShow(CommandLine& commandLine, std::shared_ptr<const ShowModel> show, std::string& error) {
+    const int32_t length = show->lengthMs;
+    if (!commandLine.musicChosen) commandLine.run.musicPath = commandLine.captureSettings.musicPath = show->musicPath;
+    if (!checkTransportLimits(commandLine.run.transport, length, error)) return false;
+    if (commandLine.capture && commandLine.captureSettings.fromMs >= length) {
+        error = "no frame of the show lies in the range --from .. --to: the show ends at " + std::to_string(length) +
+                " ms (" + formatShowTime(length) + ")";
+        return false;
+    }
+    commandLine.run.show = show;
+    commandLine.run.showPath = commandLine.showPath;
+    return true;
 }

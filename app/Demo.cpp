@@ -2,31 +2,24 @@
 
 #include <GL/gl.h>
 
+#include "app/BuiltinShow.h"
 #include "app/SceneBuilder.h"
-#include "image/Upload.h"
 
 namespace {
 
-constexpr int32_t kWrapClampToEdge = 2;
-constexpr int32_t kFilterNearest = 0;
+constexpr int32_t kPoolSlots = 100;
 constexpr int32_t kEnvModulate = 1;
-
-// Adjusts the texture just uploaded (still bound). The slot numbers are those
-// a fresh pool hands out; a failed upload has nothing to adjust.
-void adjust(TexturePool& pool, int32_t slot, bool nearest) {
-    if (slot < 0) return;
-    Texture* texture = pool.get(slot);
-    texture->wrap = kWrapClampToEdge;
-    if (nearest) texture->filter = kFilterNearest;
-    texture->envMode = kEnvModulate;
-    texture->applySettings();
-}
 
 }  // namespace
 
-Demo::~Demo() { delete texturePool; }
+Demo::~Demo() {
+    // The layers hold textures of the pool: they go first.
+    root = nullptr;
+    show.reset();
+    delete texturePool;
+}
 
-bool Demo::init(SceneBuilder* builder) {
+bool Demo::init(SceneBuilder* builder, std::string* failure) {
     root = nullptr;
 
     glMatrixMode(GL_PROJECTION);
@@ -44,37 +37,44 @@ bool Demo::init(SceneBuilder* builder) {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    if (!extensions.loadExtension("GL_ARB_multitexture")) return false;
-
-    texturePool = new TexturePool(100);
-    ScenePictures madeHere;
-    if (!builder) madeHere.build();
-    ScenePictures& pictures = builder ? builder->pictures() : madeHere;
-    bool complete = uploadImage(pictures.gradient) >= 0;
-
-    // Slots 1 to 4 take the pictures in the order 1, 2, 0, 3; only the
-    // opening picture (slot 4) keeps linear filtering.
-    for (int i = 0; i < 4; ++i) {
-        const int32_t slot = uploadImage(pictures.packed[i]);
-        complete &= slot >= 0;
-        adjust(*texturePool, slot, i < 3);
+    if (!extensions.loadExtension("GL_ARB_multitexture")) {
+        if (failure) *failure = "cannot set up the scene: the OpenGL driver must offer GL_ARB_multitexture";
+        return false;
     }
 
-    // Slots 5 to 7: the generated pictures, RGB unless the program has an
-    // alpha layer. A program that was refused takes no slot.
-    for (int i = 0; i < 3; ++i) {
-        if (!pictures.generatedMade[i]) {
+    std::shared_ptr<const ShowModel> model = builder ? builder->show() : showModel ? showModel : builtinShowModel();
+    ScenePictures madeHere;
+    if (!builder && model) madeHere.build(*model);
+    ScenePictures& pictures = builder ? builder->pictures() : madeHere;
+    if (!model || !pictures.made) {
+        if (failure) *failure = !model ? "the built-in show does not read" : pictures.error;
+        return false;
+    }
+    const bool complete = usePictures(model, pictures);
+    if (!complete && failure) *failure = "cannot set up the scene: a picture got no texture";
+    return complete;
+}
+
+bool Demo::usePictures(std::shared_ptr<const ShowModel> model, ScenePictures& pictures) {
+    root = nullptr;
+    show.reset();
+    delete texturePool;
+    texturePool = new TexturePool(kPoolSlots);
+    showModel = std::move(model);
+    // Each picture in the next slot, in the show's order, with its settings.
+    bool complete = true;
+    for (const std::unique_ptr<ScenePicture>& picture : pictures.pictures) {
+        const int32_t slot = texturePool->createSlot();
+        if (slot < 0) {
             complete = false;
             continue;
         }
-        const int32_t slot = texturePool->createSlot();
-        complete &= slot >= 0;
-        if (slot < 0) continue;
         Texture* texture = texturePool->get(slot);
-        texture->internalFormat = pictures.generatedAlpha[i] ? 1 : 0;
-        texture->upload(pictures.generated[i]);
-        texture->wrap = kWrapClampToEdge;
-        texture->applySettings();
+        texture->internalFormat = picture->alpha ? 1 : 0;
+        texture->filter = picture->filter;
+        texture->wrap = picture->wrap;
+        texture->envMode = kEnvModulate;
+        texture->upload(picture->pixels);
     }
     return complete;
 }

@@ -1,11 +1,17 @@
 #pragma once
-// The scene object: the layer the frame loop renders, the texture pool and
-// the GL extension registry. Constructed once a rendering context is current.
+// The scene object: the show it plays (its model and the show built from
+// it), the layer the frame loop renders, the texture pool and the GL
+// extension registry. Constructed once a rendering context is current.
+#include <memory>
+#include <string>
+
 #include "image/TexturePool.h"
 #include "layers/Layer.h"
 #include "platform/GLExtensions.h"
+#include "show/Show.h"
 
 class SceneBuilder;
+struct ScenePictures;
 
 class Demo {
 public:
@@ -15,11 +21,20 @@ public:
     Demo& operator=(const Demo&) = delete;
 
     // Sets the fixed renderer state, requires GL_ARB_multitexture and
-    // uploads the scene's pictures: those `builder` made while the context was
-    // being made, or (null) made here. False ends the program with exit code 1.
-    bool init(SceneBuilder* builder = nullptr);
+    // uploads the show's pictures: those `builder` made while the context
+    // was being made (its show becomes the scene's), or (null) those of
+    // showModel (the built-in show unless set) made here. False ends the
+    // program with exit code 1; `failure`, when given, then says why.
+    bool init(SceneBuilder* builder = nullptr, std::string* failure = nullptr);
+
+    // Replaces the textures by `pictures` (made for `model`, which becomes
+    // the scene's show) in a new pool; the show is built again on its next
+    // event. False when a picture got no texture.
+    bool usePictures(std::shared_ptr<const ShowModel> model, ScenePictures& pictures);
 
     Layer* root = nullptr;                // not owned; set by the timeline
     TexturePool* texturePool = nullptr;   // owned
     GLExtensions extensions;
+    std::shared_ptr<const ShowModel> showModel;  // what the timeline plays
+    std::unique_ptr<Show> show;                  // built from showModel by the timeline
 };

@@ -4,6 +4,7 @@
 // dispatched, so Escape closes the window as ever), and the status in the
 // window title.
 #include <cstdint>
+#include <string>
 
 #include "app/FrameLoop.h"
 #include "app/StatusTitle.h"
@@ -17,6 +18,8 @@ public:
 
     // Wraps the hooks' pump and present; they must be set.
     void attach(FrameLoopHooks& hooks);
+    // A fault of the show being edited for the title; empty: fixed.
+    void showFault(const std::string& fault) { title_.setFault(transport_, fault); }
 
 private:
     Transport& transport_;

@@ -2,44 +2,39 @@
 
 #include <signal.h>
 
-#include "app/BuiltinPrograms.h"
-#include "image/BuiltinImages.h"
-#include "image/Gradient.h"
-#include "image/PackedImage.h"
-#include "texgen/GenLayerPool.h"
-#include "texgen/ProgramRunner.h"
+#include "app/BuiltinShow.h"
+#include "app/ScenePictureFiles.h"
 
-namespace {
-
-// Runs the program on a fresh pool and keeps the packed picture; what
-// uploadGeneratedImage does short of the upload.
-bool makeGenerated(const TextureProgram& program, PixelImage& picture) {
-    GenLayerPool pool;
-    ProgramRunner runner(&pool);
-    // The runner packs straight into the picture, which stays ours.
-    delete runner.image;
-    runner.image = &picture;
-    const bool made = runner.run(program);
-    if (made) runner.pack(program);
-    runner.image = nullptr;
-    return made;
-}
-
-}  // namespace
-
-void ScenePictures::build() {
-    gradient.allocate(32, 32);
-    fillGradient(gradient);
-    const PackedImage* sources[] = {&packedImage1, &packedImage2, &packedImage0, &packedImage3};
-    for (int i = 0; i < 4; ++i) decodePackedImage(*sources[i], packed[i]);
-    const TextureProgram* programs[] = {&voteProgram, &loveProgram, &creditsProgram};
-    for (int i = 0; i < 3; ++i) {
-        generatedMade[i] = makeGenerated(*programs[i], generated[i]);
-        generatedAlpha[i] = programs[i]->alphaLayer != -1;
+bool ScenePictures::build(const ShowModel& show, uint64_t memoryLimit) {
+    pictures.clear();
+    pictures.reserve(show.pictures.size());
+    made = false;
+    error.clear();
+    uint64_t total = 0;
+    for (size_t i = 0; i < show.pictures.size(); ++i) {
+        const ShowPicture& source = show.pictures[i];
+        std::string why;
+        pictures.push_back(std::make_unique<ScenePicture>());
+        // Each file's reader keeps within what the pictures before it left.
+        if (!makeScenePicture(source, *pictures[i], memoryLimit - total, why)) {
+            error = show.source + ":" + std::to_string(source.line) + ":" + std::to_string(source.column) +
+                    ": picture '" + source.name + "': " + why;
+            pictures.clear();
+            return false;
+        }
+        total += static_cast<uint64_t>(pictures[i]->pixels.width) * pictures[i]->pixels.height * 4;
+        if (total > memoryLimit) {
+            error = show.source + ": " + overMemoryLimit("its pictures", total, memoryLimit);
+            pictures.clear();
+            return false;
+        }
     }
+    made = true;
+    return true;
 }
 
-SceneBuilder::SceneBuilder() {
+SceneBuilder::SceneBuilder(std::shared_ptr<const ShowModel> show, uint64_t memoryLimit)
+    : show_(show ? std::move(show) : builtinShowModel()), memoryLimit_(memoryLimit) {
     // Signals stay with the main thread, where the show handles them: the
     // worker starts with all of them blocked.
     sigset_t all, previous;
@@ -54,9 +49,13 @@ SceneBuilder::~SceneBuilder() {
 }
 
 void* SceneBuilder::work(void* self) {
-    static_cast<SceneBuilder*>(self)->pictures_.build();
+    auto* builder = static_cast<SceneBuilder*>(self);
+    if (builder->show_) builder->pictures_.build(*builder->show_, builder->memoryLimit_);
+    builder->finished_ = true;
     return nullptr;
 }
+
+bool SceneBuilder::ready() { return !running_ || finished_; }
 
 ScenePictures& SceneBuilder::pictures() {
     if (running_) {
@@ -65,8 +64,9 @@ ScenePictures& SceneBuilder::pictures() {
         built_ = true;
     }
     if (!built_) {
-        pictures_.build();
+        if (show_) pictures_.build(*show_, memoryLimit_);
         built_ = true;
     }
+    if (!show_ && pictures_.error.empty()) pictures_.error = "the built-in show does not read";
     return pictures_;
 }

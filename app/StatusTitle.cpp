@@ -49,9 +49,15 @@ void StatusTitle::framePresented(const Transport& transport, uint32_t ticks) {
 
 void StatusTitle::refresh(const Transport& transport) { show(transport); }
 
+void StatusTitle::setFault(const Transport& transport, const std::string& fault) {
+    fault_ = fault;
+    show(transport);
+}
+
 void StatusTitle::show(const Transport& transport) {
-    if (!transport.used()) return;
-    const std::string title = statusTitle(transport, framesPerSecond_);
+    if (!transport.used() && fault_.empty() && shown_.empty()) return;
+    std::string title = transport.used() ? statusTitle(transport, framesPerSecond_) : "velta";
+    if (!fault_.empty()) title += "  ERROR " + fault_;
     if (title == shown_) return;
     shown_ = title;
     SetWindowTextA(window_, title.c_str());

@@ -1,7 +1,8 @@
 #pragma once
 // The window title as a status line while someone works on the show: the
 // show time, the frame rate and the transport's state, a few times a second.
-// A plain run (no transport option, no key used) keeps the title "velta".
+// A plain run (no transport option, no key used, no fault in the show being
+// edited) keeps the title "velta".
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,9 @@ public:
     void framePresented(const Transport& transport, uint32_t ticks);
     // After a key: shows the new state at once, with the last frame rate.
     void refresh(const Transport& transport);
+    // A fault in the show being edited, kept at the end of the title until
+    // it is cleared (with an empty one); shown at once.
+    void setFault(const Transport& transport, const std::string& fault);
 
 private:
     void show(const Transport& transport);
@@ -33,4 +37,5 @@ private:
     int frames_ = 0;
     double framesPerSecond_ = 0.0;
     std::string shown_;
+    std::string fault_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "app/Demo.h"
 #include "app/ShowSeek.h"
 #include "compat/SoundControl.h"
 
@@ -24,9 +25,11 @@ Transport::Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREA
     if (settings.startMs != 0) pendingSeek_ = withinShow(settings.startMs);
 }
 
-int32_t Transport::withinShow(int64_t ms) {
-    if (ms < 0) return 0;
-    return ms >= kShowEndMs ? kShowEndMs - 1 : static_cast<int32_t>(ms);
+int32_t Transport::withinShow(int64_t ms) const {
+    // The scene's show may change length when it is read again.
+    const int32_t length = demo_.showModel ? demo_.showModel->lengthMs : 0;
+    if (ms < 0 || length <= 0) return 0;
+    return ms >= length ? length - 1 : static_cast<int32_t>(ms);
 }
 
 int32_t Transport::clockToShow(int32_t clock) const {
@@ -38,6 +41,7 @@ int32_t Transport::clockToShow(int32_t clock) const {
 }
 
 void Transport::performSeek(int32_t target, int32_t clock, int32_t& nextEvent) {
+    pendingReplay_ = false;
     nextEvent = replayShowTo(demo_, target);
     anchorShow_ = target;
     anchorClock_ = clock;
@@ -67,6 +71,16 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
         return;
     }
     int32_t show = clockToShow(clock);
+    if (pendingReplay_) {
+        pendingReplay_ = false;
+        if (show != withinShow(show)) {
+            // The show got shorter than where it stood: its last moment.
+            show = withinShow(show);
+            anchorShow_ = show;
+            anchorClock_ = clock;
+        }
+        nextEvent = replayShowTo(demo_, show);
+    }
     // Reaching the loop's end while playing: back to its start, music too.
     if (looping() && !paused_ && show > lastShow_ && lastShow_ <= loopTo_ && show >= loopTo_) {
         performSeek(loopFrom_, clock, nextEvent);

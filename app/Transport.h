@@ -9,9 +9,6 @@
 struct FSOUND_STREAM;
 class Demo;
 
-// The show ends at this time (the timeline's last event).
-inline constexpr int32_t kShowEndMs = 46000;
-
 struct TransportSettings {
     int32_t startMs = 0;   // the first frame's show time
     int32_t loopFrom = 0;  // with loopTo: jump back to loopFrom on reaching loopTo
@@ -30,10 +27,14 @@ public:
     void beforePass(int32_t& time, int32_t& nextEvent);
 
     // Commands; a seek takes effect at the next pass. Seek targets are kept
-    // within the show (0 to just before its end).
+    // within the scene's show (0 to just before its length).
     void togglePause();
     void seekBy(int32_t deltaMs);
     void seekTo(int32_t ms);
+    // The scene's show was replaced (read again): the next pass replays the
+    // new one to the show time it stands at, like a seek that leaves the
+    // music where it is; pause, loop and speed stay.
+    void replayNow() { pendingReplay_ = true; }
     // Loop ends at the show time now. The loop runs while its start lies
     // before its end; the start is 0 until set.
     void markLoopStart();
@@ -53,7 +54,7 @@ public:
 private:
     int32_t clockToShow(int32_t clock) const;
     void performSeek(int32_t target, int32_t clock, int32_t& nextEvent);
-    static int32_t withinShow(int64_t ms);
+    int32_t withinShow(int64_t ms) const;
 
     Demo& demo_;
     FSOUND_STREAM* music_;
@@ -65,6 +66,7 @@ private:
     bool paused_ = false;
     bool reanchor_ = false;     // resumed: the next pass restarts the clock mapping
     int32_t pendingSeek_ = -1;  // -1: none
+    bool pendingReplay_ = false;
     // Show time = anchorShow_ + (clock - anchorClock_) * speed while playing.
     int32_t anchorShow_ = 0;
     int32_t anchorClock_ = 0;

@@ -47,8 +47,8 @@ bool noTransportOptions(const Arguments& arguments) {
 bool parseTransportOptions(const Arguments& arguments, TransportSettings& settings, std::string& error) {
     if (arguments.has("start")) {
         const std::string value = arguments.value("start");
-        if (!parseMs(value, settings.startMs) || settings.startMs >= kShowEndMs) {
-            error = "bad time '" + value + "' for --start (milliseconds from 0 to 45999)";
+        if (!parseMs(value, settings.startMs)) {
+            error = "bad time '" + value + "' for --start (milliseconds from 0 to the show's length)";
             return false;
         }
     }
@@ -57,8 +57,9 @@ bool parseTransportOptions(const Arguments& arguments, TransportSettings& settin
         const size_t colon = value.find(':');
         int32_t from = 0, to = 0;
         if (colon == std::string::npos || !parseMs(std::string_view(value).substr(0, colon), from) ||
-            !parseMs(std::string_view(value).substr(colon + 1), to) || from >= to || to > kShowEndMs) {
-            error = "bad range '" + value + "' for --loop (FROM:TO in milliseconds, FROM below TO, TO at most 46000)";
+            !parseMs(std::string_view(value).substr(colon + 1), to) || from >= to) {
+            error = "bad range '" + value + "' for --loop (FROM:TO in milliseconds, FROM below TO, TO at most the "
+                    "show's length)";
             return false;
         }
         settings.loopFrom = from;
@@ -72,6 +73,20 @@ bool parseTransportOptions(const Arguments& arguments, TransportSettings& settin
             return false;
         }
         settings.speed = speed;
+    }
+    return true;
+}
+
+bool checkTransportLimits(const TransportSettings& settings, int32_t lengthMs, std::string& error) {
+    if (settings.startMs >= lengthMs) {
+        error = "bad time '" + std::to_string(settings.startMs) + "' for --start (milliseconds from 0 to " +
+                std::to_string(lengthMs - 1) + ")";
+        return false;
+    }
+    if (settings.loopTo > lengthMs) {
+        error = "bad range '" + std::to_string(settings.loopFrom) + ":" + std::to_string(settings.loopTo) +
+                "' for --loop (FROM:TO in milliseconds, FROM below TO, TO at most " + std::to_string(lengthMs) + ")";
+        return false;
     }
     return true;
 }

@@ -13,9 +13,13 @@ class Arguments;
 bool noTransportOptions(const Arguments& arguments);
 
 // Reads them into `settings`; false with `error` for a bad value: times are
-// whole milliseconds within the show (--start below 46000, a loop's end up
-// to 46000 and after its start), the speed a decimal number from 0.25 to 4.
+// whole milliseconds (a loop's end after its start), the speed a decimal
+// number from 0.25 to 4.
 bool parseTransportOptions(const Arguments& arguments, TransportSettings& settings, std::string& error);
+
+// The times within a show of `lengthMs`: --start below it, a loop's end up
+// to it. False with `error` otherwise.
+bool checkTransportLimits(const TransportSettings& settings, int32_t lengthMs, std::string& error);
 
 // Milliseconds as the options write them: digits only, at most 9 of them.
 bool parseMs(std::string_view text, int32_t& value);

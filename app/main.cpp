@@ -3,17 +3,45 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/BuiltinShow.h"
 #include "app/Capture.h"
 #include "app/CommandLine.h"
+#include "show/ShowReader.h"
 #include "tools/cli/Startup.h"
+
+namespace {
+
+// --print-show: the text, every byte of it written, flushed and closed.
+int printShow() {
+    const std::string_view text = builtinShowText();
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    const bool flushed = std::fflush(stdout) == 0;
+    if (std::fclose(stdout) != 0 || !written || !flushed)
+        return reportFailure(kVeltaProgram, kExitOutputNotWritten, "cannot write the show to standard output");
+    return kExitDone;
+}
+
+// The show to play: the file named, or the built-in one.
+std::shared_ptr<const ShowModel> loadShow(const std::string& path, std::string& failure) {
+    if (path.empty()) return builtinShowModel(&failure);
+    auto show = std::make_shared<ShowModel>();
+    if (!loadShowFile(path, *show, &failure)) return nullptr;
+    return show;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine commandLine = parseCommandLine(argc, argv);
     if (!commandLine.error.empty()) return usageError(kVeltaProgram, commandLine.error);
     if (commandLine.help) return printHelp(kVeltaProgram);
     if (commandLine.version) return printVersion(kVeltaProgram);
+    if (commandLine.printShow) return printShow();
     std::string failure;
-    int code = commandLine.capture ? runCapture(commandLine.captureSettings, failure)
+    const std::shared_ptr<const ShowModel> show = loadShow(commandLine.showPath, failure);
+    if (!show) return reportFailure(kVeltaProgram, kExitFailure, failure);
+    if (!useShow(commandLine, show, failure)) return usageError(kVeltaProgram, failure);
+    int code = commandLine.capture ? runCapture(commandLine.captureSettings, failure, commandLine.run)
                                    : runApplication(commandLine.run, failure);
     if (!failure.empty()) reportFailure(kVeltaProgram, code, failure);
     return code;

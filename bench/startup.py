@@ -6,7 +6,9 @@ run a fresh process: libraries, driver and fonts are met for the first time).
 
 1. Start-up to the first frame: `velta --capture DIR/%05d.png --to 1` (the
    show's own start-up, scene set-up, first pass of the frame loop, first
-   frame read back and written) against two baselines that open the same
+   frame read back and written), the same with the built-in show given as a
+   show file (velta-file: `velta --print-show` written out and read back),
+   against two baselines that open the same
    hidden window, draw their first frame and write it the same way:
    velta-bench-minimal (a cleared frame) and velta-bench-textured (one
    textured quad). Run in turn, velta / minimal / textured, N rounds.
@@ -61,9 +63,14 @@ def spread(values, unit="", digits=1):
 
 print("%d runs each, whole processes, LIBGL_ALWAYS_SOFTWARE=1" % args.runs)
 
+showFile = os.path.join(scratch, "velta.show")
+with open(showFile, "wb") as f:
+    f.write(subprocess.run([velta, "--print-show"], check=True, stdout=subprocess.PIPE).stdout)
+
 # 1. Start-up to the first frame.
 programs = {
     "velta": lambda k: [velta, "--capture", os.path.join(scratch, "v%d-%%05d.png" % k), "--to", "1"],
+    "velta-file": lambda k: [velta, showFile, "--capture", os.path.join(scratch, "s%d-%%05d.png" % k), "--to", "1"],
     "minimal": lambda k: [os.path.join(bench, "velta-bench-minimal"), "--first-frame", os.path.join(scratch, "m%d.png" % k)],
     "textured": lambda k: [os.path.join(bench, "velta-bench-textured"), os.path.join(scratch, "t%d.png" % k)],
 }
@@ -80,13 +87,14 @@ for k in range(args.runs):
 print("\nstart-up to the first frame written (velta --capture F --to 1 against baselines doing the same)")
 for name in programs:
     f = figures[name]
-    print("  %-9s wall %s" % (name, spread(f["wall"], " ms")))
-    print("  %-9s cpu  %s" % ("", spread(f["cpu"], " ms")))
-    print("  %-9s peak %s" % ("", spread(f["rss"], " MiB")))
-for base in ("minimal", "textured"):
-    for figure in ("wall", "cpu", "rss"):
-        ratios = [a / b for a, b in zip(figures["velta"][figure], figures[base][figure])]
-        print("  velta/%-8s %-4s ratio %s" % (base, figure, spread(ratios, "", 3)))
+    print("  %-10s wall %s" % (name, spread(f["wall"], " ms")))
+    print("  %-10s cpu  %s" % ("", spread(f["cpu"], " ms")))
+    print("  %-10s peak %s" % ("", spread(f["rss"], " MiB")))
+for shown in ("velta", "velta-file"):
+    for base in ("minimal", "textured"):
+        for figure in ("wall", "cpu", "rss"):
+            ratios = [a / b for a, b in zip(figures[shown][figure], figures[base][figure])]
+            print("  %s/%-8s %-4s ratio %s" % (shown, base, figure, spread(ratios, "", 3)))
 
 # 2. Parts, cold.
 print("\nparts of the start-up, each timed once inside a fresh process")

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuiltinShow.h"
 #include "app/CommandLine.h"
 #include "tools/cli/HelpText.h"
 
@@ -41,9 +42,17 @@ TEST(CommandLine, OptionsTable) {
         {{"--windowed", "--fullscreen"}, ScreenChoice::Ask, false, false, true},
         {{"--bogus"}, ScreenChoice::Ask, false, false, true},
         {{"-x"}, ScreenChoice::Ask, false, false, true},
-        {{"windowed"}, ScreenChoice::Ask, false, false, true},
+        {{"windowed"}, ScreenChoice::Ask, false, false, false},  // a show file
+        {{"a.show", "b.show"}, ScreenChoice::Ask, false, false, true},
+        {{"a.show", "--show", "b.show"}, ScreenChoice::Ask, false, false, true},
+        {{"--show", "b.show", "--windowed"}, ScreenChoice::Windowed, false, false, false},
+        {{"--show="}, ScreenChoice::Ask, false, false, true},
         {{""}, ScreenChoice::Ask, false, false, true},
-        {{"--", "--windowed"}, ScreenChoice::Ask, false, false, true},  // after --, no option
+        {{"--print-show"}, ScreenChoice::Ask, false, false, false},
+        {{"--print-show", "--windowed"}, ScreenChoice::Ask, false, false, true},
+        {{"--max-memory", "64M"}, ScreenChoice::Ask, false, false, false},
+        {{"--max-memory", "lots"}, ScreenChoice::Ask, false, false, true},
+        {{"--", "--windowed", "x"}, ScreenChoice::Ask, false, false, true},  // after --, no option
         {{"--windowed=yes"}, ScreenChoice::Ask, false, false, true},
     };
     for (const Case& c : cases) {
@@ -279,7 +288,11 @@ TEST(CommandLine, StartLoopAndSpeed) {
     };
     for (const Case& c : cases) {
         std::string shown;
-        const CommandLine parsed = parseArgs(c.args, shown);
+        CommandLine parsed = parseArgs(c.args, shown);
+        // The limits are the built-in show's, known once it is read.
+        if (parsed.error.empty() && !useShow(parsed, builtinShowModel(), parsed.error)) {
+            EXPECT_TRUE(c.bad) << shown;
+        }
         EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
         if (c.bad) continue;
         EXPECT_EQ(parsed.run.transport.startMs, c.start) << shown;
@@ -298,10 +311,11 @@ TEST(CommandLine, UsageShowsEachFormOnce) {
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("Usage: velta ", 0) == 0 || line.rfind("  or:  velta ", 0) == 0) forms.push_back(line);
-    ASSERT_EQ(forms.size(), 2u) << help;
+    ASSERT_EQ(forms.size(), 3u) << help;
     EXPECT_NE(forms[0].find("[--windowed | --fullscreen]"), std::string::npos) << forms[0];
     EXPECT_NE(forms[0].find("[--speed F]"), std::string::npos) << forms[0];
     EXPECT_NE(forms[1].find("--capture PATH"), std::string::npos) << forms[1];
+    EXPECT_NE(forms[2].find("--print-show"), std::string::npos) << forms[2];
 }
 
 TEST(CommandLine, HelpListsEveryOption) {

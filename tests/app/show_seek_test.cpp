@@ -13,6 +13,7 @@
 #include "app/Timeline.h"
 #include "compat/Sound.h"
 #include "layers/BlobLayer.h"
+#include "tests/support/BuiltinShowLayers.h"
 #include "tests/support/GlTest.h"
 
 namespace {
@@ -32,8 +33,9 @@ size_t differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_
     return count;
 }
 
-class ShowSeekTest : public GlTest {
+class ShowSeekTest : public GlTest, protected BuiltinShowLayers {
 protected:
+    ShowSeekTest() : BuiltinShowLayers(demo) {}
     void SetUp() override {
         GlTest::SetUp();
         ASSERT_TRUE(demo.init());
@@ -87,17 +89,17 @@ TEST_F(ShowSeekTest, TheBlobMorphsAsItWouldHaveAtTheFramesPassed) {
     // of the blob (made at 10200): its shape changes at local 500, 1000, ...,
     // the last time before 16600 at 16200.
     replayShowTo(demo, 16600, kTenFps);
-    ASSERT_NE(blobLayer, nullptr);
-    EXPECT_EQ(blobLayer->mesh.lastShuffle, 16200 - 10200);
-    const ShapeParams from = blobLayer->mesh.from;
-    const ShapeParams to = blobLayer->mesh.to;
+    ASSERT_NE(blobLayer(), nullptr);
+    EXPECT_EQ(blobLayer()->mesh.lastShuffle, 16200 - 10200);
+    const ShapeParams from = blobLayer()->mesh.from;
+    const ShapeParams to = blobLayer()->mesh.to;
     // At 60 frames a second the shapes run on another schedule.
     replayShowTo(demo, 16600);
-    EXPECT_NE(blobLayer->mesh.lastShuffle, 16200 - 10200);
+    EXPECT_NE(blobLayer()->mesh.lastShuffle, 16200 - 10200);
     // The same seek again lands on the same shapes: the random source was reset.
     replayShowTo(demo, 16600, kTenFps);
-    EXPECT_EQ(blobLayer->mesh.from, from);
-    EXPECT_EQ(blobLayer->mesh.to, to);
+    EXPECT_EQ(blobLayer()->mesh.from, from);
+    EXPECT_EQ(blobLayer()->mesh.to, to);
 }
 
 TEST_F(ShowSeekTest, AReplayLeavesTheMusicAtTheVolumeThePassedFramesSet) {
@@ -168,7 +170,7 @@ TEST_F(ShowSeekTest, ASeekToTheStartOrPastTheEnd) {
     replayShowTo(demo, 30000);
     EXPECT_EQ(replayShowTo(demo, 0), 0) << "nothing performed: the first pass performs event 0";
     EXPECT_EQ(demo.root, nullptr);
-    EXPECT_EQ(blobLayer, nullptr);
+    EXPECT_EQ(blobLayer(), nullptr);
     EXPECT_EQ(replayShowTo(demo, 47000), -1);
 }
 

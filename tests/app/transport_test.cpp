@@ -19,13 +19,15 @@
 #include "layers/LayerStack.h"
 #include "layers/SpriteLayer.h"
 #include "tests/compat/sound_files.h"
+#include "tests/support/BuiltinShowLayers.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
 
-class TransportTest : public GlTest {
+class TransportTest : public GlTest, protected BuiltinShowLayers {
 protected:
+    TransportTest() : BuiltinShowLayers(demo) {}
     void SetUp() override {
         GlTest::SetUp();
         ASSERT_TRUE(demo.init());
@@ -63,12 +65,12 @@ TEST_F(TransportTest, StartsAtTheAskedTimeWithTheShowReplayedToIt) {
     EXPECT_EQ(transport.showTime(), 24000);
     EXPECT_EQ(pass(transport, 0), 24000);
     // The picture sequence's event falls due on this very pass.
-    EXPECT_EQ(rootStack.slots[7].layer, &pictureSprite);
+    EXPECT_EQ(rootStack().slots[7].layer, &pictureSprite());
     EXPECT_EQ(nextEvent, 26000);
-    ASSERT_NE(blobLayer, nullptr);
+    ASSERT_NE(blobLayer(), nullptr);
     EXPECT_EQ(pass(transport, 16), 24016);
     EXPECT_EQ(pass(transport, 2000), 26000);
-    EXPECT_EQ(rootStack.slots[3].layer, nullptr) << "the quads left at 26000";
+    EXPECT_EQ(rootStack().slots[3].layer, nullptr) << "the quads left at 26000";
 }
 
 TEST_F(TransportTest, SpeedScalesTheClockFromWhereTheShowStands) {
@@ -242,7 +244,7 @@ TEST_F(TransportTest, TheLiveLoopTakesKeysFromTheQueueAndTheShowTimeFromTheTrans
                                            6800, 6800, 6800, 6800, 6800, 6800};
     EXPECT_EQ(presented, expected);
     EXPECT_TRUE(transport.paused());
-    EXPECT_EQ(rootStack.slots[6].layer, blobLayer) << "the seek replayed the show to the blob";
+    EXPECT_EQ(rootStack().slots[6].layer, blobLayer()) << "the seek replayed the show to the blob";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuiltinShow.h"
 #include "app/CommandLine.h"
 #include "capture/FramePath.h"
 #include "capture/FrameRate.h"
@@ -35,10 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
 
-    const CommandLine line = parseCommandLine(static_cast<int>(arguments.size()), argv.data());
+    CommandLine line = parseCommandLine(static_cast<int>(arguments.size()), argv.data());
     const CommandLine again = parseCommandLine(static_cast<int>(arguments.size()), argv.data());
     FUZZ_EXPECT(line.error == again.error && line.capture == again.capture);
     if (!line.error.empty()) return 0;
+    if (line.printShow) return 0;
+    // Times are checked against the show's length once it is read.
+    std::string error;
+    if (!useShow(line, builtinShowModel(), error)) return 0;
+    FUZZ_EXPECT(line.run.transport.startMs < line.run.show->lengthMs &&
+                line.run.transport.loopTo <= line.run.show->lengthMs);
     FUZZ_EXPECT(line.run.musicPath == line.captureSettings.musicPath && !line.run.musicPath.empty());
 
     const CaptureSettings& capture = line.captureSettings;

@@ -1,0 +1,123 @@
+#include "show/ShowValues.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "show/ShowLimits.h"
+
+namespace {
+
+constexpr double kLargestNumber = 1e6;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+bool parseShowTime(std::string_view text, int32_t& ms, std::string& error) {
+    const std::string shown(text);
+    error = "bad time '" + shown + "' (seconds such as 10.2s, or milliseconds such as 10200ms)";
+    int64_t value = 0;
+    if (endsWith(text, "ms")) {
+        const std::string_view digits = text.substr(0, text.size() - 2);
+        if (digits.empty() || digits.size() > 10) return false;
+        for (char c : digits) {
+            if (!isDigit(c)) return false;
+            value = value * 10 + (c - '0');
+        }
+    } else if (endsWith(text, "s")) {
+        const std::string_view number = text.substr(0, text.size() - 1);
+        const size_t point = number.find('.');
+        const std::string_view whole = number.substr(0, point);
+        const std::string_view fraction = point == std::string_view::npos ? "" : number.substr(point + 1);
+        if ((whole.empty() && fraction.empty()) || whole.size() > 7) return false;
+        if (point != std::string_view::npos && fraction.empty()) return false;
+        if (fraction.size() > 3) {
+            error = "time '" + shown + "' is finer than a millisecond (at most three decimals)";
+            return false;
+        }
+        for (char c : whole) {
+            if (!isDigit(c)) return false;
+            value = value * 10 + (c - '0');
+        }
+        int64_t thousandths = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            const char c = i < fraction.size() ? fraction[i] : '0';
+            if (!isDigit(c)) return false;
+            thousandths = thousandths * 10 + (c - '0');
+        }
+        value = value * 1000 + thousandths;
+    } else {
+        return false;
+    }
+    if (value > kMaxShowLengthMs) {
+        error = "time '" + shown + "' is past an hour, the longest a show may be";
+        return false;
+    }
+    ms = static_cast<int32_t>(value);
+    error.clear();
+    return true;
+}
+
+std::string formatShowTime(int32_t ms) {
+    std::string text = std::to_string(ms / 1000);
+    int32_t rest = ms % 1000;
+    if (rest != 0) {
+        std::string fraction = std::to_string(1000 + rest).substr(1);
+        while (fraction.back() == '0') fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text + "s";
+}
+
+bool parseShowNumber(std::string_view text, double& value, std::string& error) {
+    const std::string shown(text);
+    error = "bad number '" + shown + "' (a decimal such as -3, 0.25 or .5)";
+    std::string_view rest = text;
+    if (!rest.empty() && rest[0] == '-') rest.remove_prefix(1);
+    if (rest.empty() || rest.size() > 24) return false;
+    int points = 0, digits = 0;
+    for (char c : rest) {
+        if (c == '.') ++points;
+        else if (isDigit(c)) ++digits;
+        else return false;
+    }
+    if (points > 1 || digits == 0) return false;
+    value = std::strtod(shown.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) > kLargestNumber) {
+        error = "number '" + shown + "' is out of range -1000000..1000000";
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool checkShowName(std::string_view text, std::string& error) {
+    const std::string shown(text);
+    if (text.size() > kMaxShowNameBytes) {
+        error = "name '" + shown.substr(0, 16) + "...' is longer than " + std::to_string(kMaxShowNameBytes) + " bytes";
+        return false;
+    }
+    bool good = !text.empty() && std::isalpha(static_cast<unsigned char>(text[0]));
+    for (char c : text) good = good && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+    if (!good) {
+        error = "bad name '" + shown + "' (a letter, then letters, digits, _ or -)";
+        return false;
+    }
+    return true;
+}
+
+bool parseShowSize(std::string_view text, double& width, double& height, std::string& error) {
+    const size_t x = text.find('x');
+    std::string ignored;
+    if (x == std::string_view::npos || !parseShowNumber(text.substr(0, x), width, ignored) ||
+        !parseShowNumber(text.substr(x + 1), height, ignored) || width <= 0 || height <= 0) {
+        error = "bad size '" + std::string(text) + "' (WIDTHxHEIGHT, both above 0, e.g. 128x128)";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Values as the show language writes them. Each returns false with the
+// reason (without the place, which the reader adds).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A show time: seconds with up to three decimals ("10.2s", "0s") or whole
+// milliseconds ("10200ms"), from 0 to an hour.
+bool parseShowTime(std::string_view text, int32_t& ms, std::string& error);
+
+// "10.2s" for 10200: the shortest seconds that parse back to ms.
+std::string formatShowTime(int32_t ms);
+
+// A decimal number: "-3", "0.25", ".5"; no exponent, inf or nan, magnitude
+// at most a million.
+bool parseShowNumber(std::string_view text, double& value, std::string& error);
+
+// A name of a picture, layer or slot: a letter, then letters, digits, '_'
+// or '-', at most kMaxShowNameBytes.
+bool checkShowName(std::string_view text, std::string& error);
+
+// "WxH": two numbers, e.g. units=128x128.
+bool parseShowSize(std::string_view text, double& width, double& height, std::string& error);
