@@ -13,6 +13,7 @@
 #include "capture/FrameRate.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
+#include "compat/win32.h"
 
 namespace {
 
@@ -61,7 +62,20 @@ public:
     bool finished = false;
 };
 
-TEST(CaptureRecorder, EveryFrameAtItsTimeUntilTheShowEnds) {
+// Each case runs the whole application in this process. Its window, closed
+// at the end of a run, leaves a quit message in the thread's queue (as a
+// Win32 program's does, which then ends): taken away after each run, so that
+// the next one does not read it as its own and end at once.
+class CaptureRecorder : public ::testing::Test {
+protected:
+    void TearDown() override {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+};
+
+TEST_F(CaptureRecorder, EveryFrameAtItsTimeUntilTheShowEnds) {
     TimesRecorder recorder(FrameRate{1, 1});
     std::string failure;
     ASSERT_EQ(runApplication(recorder, failure), 0) << failure;
@@ -85,7 +99,7 @@ TEST(CaptureRecorder, EveryFrameAtItsTimeUntilTheShowEnds) {
     EXPECT_LT(recorder.volumes[45], 255);
 }
 
-TEST(CaptureRecorder, AFrameNotDrawnIsStillPassedWithItsVolume) {
+TEST_F(CaptureRecorder, AFrameNotDrawnIsStillPassedWithItsVolume) {
     TimesRecorder recorder(FrameRate{1, 1});
     recorder.drawnBefore = 44500;  // the last frame, inside the fade, is not drawn
     std::string failure;

@@ -40,6 +40,8 @@ display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("first_frame.py: cannot open the display")
 root = x11.XDefaultRootWindow(display)
+# Looking from now on: velta may start.
+open(out + ".ready", "w").close()
 
 
 def velta_window():

@@ -106,8 +106,14 @@ now_ms() {
 # start_velta, then wait_first_frame. For a plain run from 0 only: it looks
 # for the opening picture in the middle of the window.
 watch_first_frame() {
-  rm -f "$work/first_frame" "$work/first_frame.gone"
+  rm -f "$work/first_frame" "$work/first_frame.gone" "$work/first_frame.ready"
   python3 "$(dirname "${BASH_SOURCE[0]}")/first_frame.py" "$work/first_frame" 2>"$work/first_frame.log" &
+  # Python takes seconds to start on a busy machine: velta starts once it looks.
+  for _ in $(seq 600); do
+    [ -e "$work/first_frame.ready" ] && return 0
+    sleep 0.1
+  done
+  fail "the first-frame watcher did not start: $(cat "$work/first_frame.log")"
 }
 
 # Waits up to 60 s (a loaded machine, the sanitizer build) for the first

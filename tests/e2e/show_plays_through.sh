@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The whole show in a window: it ends by itself after 46 s, and within 48 s
-# of its first frame (a frame and the shutdown: a show running 4% slow
-# fails; under the sanitizers their leak check comes on top), with exit
-# code 0, also without music: with no
+# of its first frame (a frame and the shutdown; under the sanitizers their
+# leak check comes on top), with exit code 0, also without music: with no
 # tundrawaves.mp3, or with a file that is not an MP3 (the show is then
 # silent, and says nothing). The upper bound is timed from the first frame
 # seen, not from the start of the process: the scene's set-up before it
@@ -24,8 +23,9 @@ wait_first_frame
 # Up to the window going (the watcher sees that, and the first frame, some
 # 10 ms late, 0.1 s on a busy machine): at least 46 s after velta started,
 # which is before the show's clock starts, and at most 48 s after the first
-# frame, which is after it (Mesa compiles its shaders while drawing it, up
-# to a second on a busy machine). Under the sanitizers their leak check
+# frame, which is after it (Mesa compiles its shaders while drawing it: up
+# to 1.5 s measured with six builds running, so a show 5% slow may still
+# pass there, one 10% slow fails). Under the sanitizers their leak check
 # follows before the process ends.
 expect_exit_within $(( first_frame + 46000 + EXIT_MS + $(leak_check_ms) - $(now_ms) ))
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
