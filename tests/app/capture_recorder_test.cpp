@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/Demo.h"
+#include "app/Timeline.h"
 #include "capture/FrameRate.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
@@ -62,16 +64,20 @@ public:
     bool finished = false;
 };
 
-// Each case runs the whole application in this process. Its window, closed
-// at the end of a run, leaves a quit message in the thread's queue (as a
-// Win32 program's does, which then ends): taken away after each run, so that
-// the next one does not read it as its own and end at once.
+// Each case runs the whole application in this process, which a program
+// does once: what a run leaves is put back after it. Its window, closed at
+// the end, leaves a quit message in the thread's queue (as a Win32
+// program's does, which then ends), which the next run would read as its
+// own; the timeline's static layers still hold the blob, drawing with a
+// texture of the run's scene, which is gone.
 class CaptureRecorder : public ::testing::Test {
 protected:
     void TearDown() override {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
+        Demo scene;
+        resetTimeline(scene);
     }
 };
 
