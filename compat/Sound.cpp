@@ -89,6 +89,8 @@ struct ShutdownAtExit {
 
 bool FSOUND_Init(int mixRate, int, unsigned int) {
     if (device.id != 0) return true;
+    // A fresh start plays at full volume, whatever an earlier run left.
+    FSOUND_SetVolume(0, kInitialVolume);
     compat::quietAlsa();  // no device means a silent show, not lines on stderr
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     device.audioStarted = true;

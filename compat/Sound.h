@@ -4,9 +4,11 @@
 // Contract:
 //   FSOUND_Init(rate, channels, flags)
 //       opens the default audio device (16-bit stereo, asked rate; the device
-//       may choose another rate) and starts it playing silence. false when
-//       there is no device: the show then runs silent. Calling it again while
-//       the device is open changes nothing and returns true.
+//       may choose another rate) and starts it playing silence, channel 0 at
+//       full volume (255) whatever was set before. false when there is no
+//       device: the show then runs silent (the volume is reset all the same).
+//       Calling it again while the device is open changes nothing and returns
+//       true.
 //   FSOUND_Stream_Open(path, mode, offset, length)
 //       an MP3 file ready to stream, or null when the file is missing,
 //       unreadable or not decodable. Only whole files in the default mode are

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/Demo.h"
+#include "app/Timeline.h"
 #include "capture/FrameRate.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
+#include "compat/win32.h"
 
 namespace {
 
@@ -61,7 +64,24 @@ public:
     bool finished = false;
 };
 
-TEST(CaptureRecorder, EveryFrameAtItsTimeUntilTheShowEnds) {
+// Each case runs the whole application in this process, which a program
+// does once: what a run leaves is put back after it. Its window, closed at
+// the end, leaves a quit message in the thread's queue (as a Win32
+// program's does, which then ends), which the next run would read as its
+// own; the timeline's static layers still hold the blob, drawing with a
+// texture of the run's scene, which is gone.
+class CaptureRecorder : public ::testing::Test {
+protected:
+    void TearDown() override {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        Demo scene;
+        resetTimeline(scene);
+    }
+};
+
+TEST_F(CaptureRecorder, EveryFrameAtItsTimeUntilTheShowEnds) {
     TimesRecorder recorder(FrameRate{1, 1});
     std::string failure;
     ASSERT_EQ(runApplication(recorder, failure), 0) << failure;
@@ -85,7 +105,7 @@ TEST(CaptureRecorder, EveryFrameAtItsTimeUntilTheShowEnds) {
     EXPECT_LT(recorder.volumes[45], 255);
 }
 
-TEST(CaptureRecorder, AFrameNotDrawnIsStillPassedWithItsVolume) {
+TEST_F(CaptureRecorder, AFrameNotDrawnIsStillPassedWithItsVolume) {
     TimesRecorder recorder(FrameRate{1, 1});
     recorder.drawnBefore = 44500;  // the last frame, inside the fade, is not drawn
     std::string failure;

@@ -100,24 +100,8 @@ TEST(SoundStreamRate, AFasterRateIsATapeRunFaster) {
     }
 }
 
-class SoundControl : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* driver = std::getenv("SDL_AUDIODRIVER");
-        driver_ = driver ? driver : "";
-    }
-    // The next test gets the driver the launcher chose.
-    void TearDown() override {
-        soundShutdown();
-        if (driver_.empty())
-            unsetenv("SDL_AUDIODRIVER");
-        else
-            setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
-    }
-
-private:
-    std::string driver_;
-};
+// The next test gets the driver the launcher chose, and a closed device.
+using SoundControl = soundtest::SoundTest;
 
 TEST_F(SoundControl, PauseSilencesTheDeviceAndHoldsTheStream) {
     const std::string dir = makeTempDir("sound_pause");

@@ -11,9 +11,41 @@
 #include <string>
 #include <vector>
 
+#include "compat/Sound.h"
 #include "tests/support/TestPaths.h"
 
 namespace soundtest {
+
+// A sound test leaves the process as it found it, whatever order the cases
+// run in: the device closed, the streams freed, the volume back at full, and
+// the SDL audio variables it set back as the launcher chose them.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (Saved& variable : saved_) {
+            const char* value = std::getenv(variable.name);
+            variable.present = value != nullptr;
+            variable.value = value ? value : "";
+        }
+    }
+    void TearDown() override {
+        soundShutdown();
+        for (const Saved& variable : saved_) {
+            if (variable.present)
+                setenv(variable.name, variable.value.c_str(), 1);
+            else
+                unsetenv(variable.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool present;
+        std::string value;
+    };
+    Saved saved_[2] = {{"SDL_AUDIODRIVER", false, ""}, {"SDL_DISKAUDIOFILE", false, ""}};
+};
 
 inline int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 

@@ -66,10 +66,8 @@ std::string describe(const std::vector<LevelRun>& runs) {
 
 }  // namespace
 
-class SoundDevice : public ::testing::Test {
+class SoundDevice : public soundtest::SoundTest {
 protected:
-    void TearDown() override { soundShutdown(); }
-
     // SDL's disk driver writes what the device plays into a file, at the pace
     // of a real device.
     static std::string useDiskDevice(const std::string& dir) {
@@ -208,7 +206,9 @@ TEST_F(SoundDevice, WithoutADeviceTheShowRunsSilent) {
     }
 }
 
-TEST(SoundVolume, ClampedAndScaledTo255) {
+using SoundVolume = soundtest::SoundTest;
+
+TEST_F(SoundVolume, ClampedAndScaledTo255) {
     struct Case {
         int set, volume;
         float gain;
@@ -222,4 +222,24 @@ TEST(SoundVolume, ClampedAndScaledTo255) {
         EXPECT_FLOAT_EQ(soundChannelGain(0), c.gain);
     }
     EXPECT_EQ(soundChannelVolume(3), -1);
+}
+
+TEST_F(SoundVolume, InitStartsAtFullVolume) {
+    // Whatever an earlier run left: a fresh start is heard, with a device or
+    // without one.
+    for (const char* driver : {"dummy", "no-such-audio-driver"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        EXPECT_TRUE(FSOUND_SetVolume(0, 0));
+        const bool opened = FSOUND_Init(44100, 1, 0);
+        EXPECT_EQ(opened, std::string(driver) == "dummy");
+        EXPECT_EQ(soundChannelVolume(0), 255);
+        EXPECT_FLOAT_EQ(soundChannelGain(0), 1.0f);
+        if (opened) {  // once open, calling it again changes nothing
+            EXPECT_TRUE(FSOUND_SetVolume(0, 40));
+            EXPECT_TRUE(FSOUND_Init(44100, 1, 0));
+            EXPECT_EQ(soundChannelVolume(0), 40);
+        }
+        soundShutdown();
+    }
 }

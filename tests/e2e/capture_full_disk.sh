@@ -22,11 +22,6 @@ else
 fi
 cd "$disk" || exit 1
 
-# Names, types, and each regular file's size, time and checksum.
-listing() {
-  find . \( -type f -printf '%p %s %T@ ' -exec md5sum {} \; \) -o -printf '%p %y\n' | sort
-}
-
 capture_on_full_disk() {  # ARGS...: velta fails for want of room, with one line
   local before after
   before=$(listing)

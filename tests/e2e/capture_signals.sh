@@ -51,12 +51,6 @@ wait_for() {  # WHAT COMMAND...: up to 60 s
   fail "never $what"
 }
 
-make_music() {  # FILE: a 50 s tone
-  sox -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 50 sine 440 vol 0.5 &&
-    lame --quiet -b 192 "$work/tone.wav" "$1" || fail "cannot make the test MP3"
-  rm -f "$work/tone.wav"
-}
-
 echo "an older capture" >show.mp4
 target=show.mp4
 args=(--fps 10 --to 3000)
@@ -84,10 +78,6 @@ case "$stage" in
     fake_ffmpeg encode-then-mark ;;
   *) fail "unknown stage '$stage'" ;;
 esac
-# Names, types, and each regular file's size, time and checksum.
-listing() {
-  find . \( -type f -printf '%p %s %T@ ' -exec md5sum {} \; \) -o -printf '%p %y\n' | sort
-}
 before=$(listing)
 
 ("$VELTA" --capture "$target" "${args[@]}" >"$work/out" 2>"$work/err") &

@@ -26,8 +26,9 @@ done
 [ -s "$work/encoder.pid" ] || fail "the encoder was never started: $(cat "$work/err")"
 sleep 2  # long enough to fill the pipe and the queue several times over
 kill -0 "$velta_pid" 2>/dev/null || fail "velta ended before the signal: $(cat "$work/err")"
+way_out_starts
 kill -TERM "$velta_pid"
-expect_exit_within 5000
+expect_way_out
 [ "$exit_code" -eq 143 ] || fail "exit code $exit_code: $(cat "$work/err")"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "expected one line, got: $(cat "$work/err")"
 grep -q "interrupted by signal 15" "$work/err" || fail "message: $(cat "$work/err")"

@@ -32,9 +32,7 @@ frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=n
 [ -z "$(probe silent.mp4 stream=codec_type | grep audio)" ] || fail "an audio stream without the music file"
 
 # With music: a 50 s tone made here, the container from the extension.
-sox -n -r 44100 -c 2 -b 16 tone.wav synth 50 sine 440 vol 0.5 && lame --quiet -b 192 tone.wav tundrawaves.mp3 ||
-  fail "cannot make the test MP3"
-rm -f tone.wav
+make_music tundrawaves.mp3
 "$VELTA" --capture sound.mkv --fps 25 --from 1000 --to 3000 2>"$work/err" || fail "capture with music: $(cat "$work/err")"
 check_video sound.mkv 2.0
 probe sound.mkv stream=codec_type | grep -qx "codec_type=audio" || fail "no audio stream with the music file"

@@ -15,8 +15,7 @@ headless --capture 'none/%03d.png' --fps 2 --to 1500 2>"$work/err" || fail "capt
 [ "$(ls none | tr '\n' ' ')" = "000.png 001.png 002.png " ] || fail "without display wrote: $(ls none)"
 for f in x/*; do cmp -s "$f" "none/$(basename "$f")" || fail "$f differs without a display"; done
 
-sox -n -r 44100 -c 2 -b 16 tone.wav synth 10 sine 440 vol 0.5 && lame --quiet tone.wav tundrawaves.mp3 ||
-  fail "cannot make the test MP3"
+make_music tundrawaves.mp3 10
 headless --capture show.mp4 --fps 10 --to 2000 2>"$work/err" || fail "video without display: $(cat "$work/err")"
 streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 show.mp4 | tr '\n' ' ')
 [ "$streams" = "video audio " ] || fail "streams: $streams"

@@ -11,19 +11,20 @@ start_x
 case "$case_name" in
   no-fbo)
     export MESA_GL_VERSION_OVERRIDE=2.1 MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object
+    watch_first_frame
     start_velta --fullscreen
     id=$(wait_window '^velta$') || exit 1  # the failure line is already out
-    sleep 0.5
-    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended early: $(cat "$work/err")"
+    wait_first_frame
     xdotool windowfocus --sync "$id"
+    way_out_starts
     xdotool key Escape
-    expect_exit_within 10000
+    expect_way_out
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
     ;;
   no-multitexture)
     export MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture
     start_velta --windowed
-    expect_exit_within 30000
+    expect_exit_within 30000  # the check comes in the scene's set-up, not in a running show
     [ "$exit_code" -eq 1 ] || fail "exit code $exit_code: $(cat "$work/err")"
     grep -q "^velta: cannot set up the scene" "$work/err" || fail "stderr: $(cat "$work/err")"
     [ "$(grep -c '^velta: ' "$work/err")" -eq 1 ] || fail "expected one line: $(cat "$work/err")"

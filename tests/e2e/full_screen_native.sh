@@ -20,17 +20,13 @@ for _ in $(seq 50); do  # full screen is entered right after the window appears
 done
 [ "$(geometry "$id")" = "0 0 1920 1080" ] || fail "the window is '$(geometry "$id")', not the whole screen"
 xdotool windowfocus --sync "$id"
-xdotool key space
-wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps  paused$'
-xdotool key Home
-wait_title '^velta  0\.00 s  [0-9]+ fps  paused$'
-xdotool key shift+Right shift+Right shift+Right shift+Right Right Right Right Right
-wait_title '^velta  24\.00 s  [0-9]+ fps  paused$'
+pause_at_24000
 sleep 2  # the seek is performed and drawn at the next frame
 ffmpeg -loglevel error -f x11grab -video_size 1920x1080 -i "$DISPLAY+0,0" -frames:v 1 \
   -f rawvideo -pix_fmt rgb24 -y "$work/shown.raw" || fail "could not read the screen"
+way_out_starts
 xdotool key Escape
-expect_exit_within 5000
+expect_way_out
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 
 # The references: drawn at 1920 x 1080, and drawn at 640 x 480 then scaled

@@ -68,9 +68,12 @@ geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
 
-# Waits for velta to end within $1 milliseconds; sets exit_code.
+# Waits for velta to end within $1 milliseconds; sets exit_code, and
+# exit_ms to how long it took (printed, so that the margin can be seen).
 expect_exit_within() {
-  local deadline=$(( $(date +%s%N) / 1000000 + $1 ))
+  local started deadline
+  started=$(( $(date +%s%N) / 1000000 ))
+  deadline=$(( started + $1 ))
   while kill -0 "$velta_pid" 2>/dev/null; do
     [ $(( $(date +%s%N) / 1000000 )) -le "$deadline" ] || fail "velta still running $1 ms later"
     sleep 0.02
@@ -78,6 +81,8 @@ expect_exit_within() {
   wait "$velta_pid"
   exit_code=$?
   velta_pid=""
+  exit_ms=$(( $(date +%s%N) / 1000000 - started ))
+  echo "velta ended within $exit_ms ms (of $1)"
 }
 
 # Waits up to 30 s for the title of window $id to match the regular
@@ -90,4 +95,102 @@ wait_title() {
     sleep 0.1
   done
   fail "the title is '$title', not matching '$1'"
+}
+
+# The time now in milliseconds.
+now_ms() {
+  echo $(( $(date +%s%N) / 1000000 ))
+}
+
+# Watches for velta's first frame (first_frame.py): call it before
+# start_velta, then wait_first_frame. For a plain run from 0 only: it looks
+# for the opening picture in the middle of the window.
+watch_first_frame() {
+  rm -f "$work/first_frame" "$work/first_frame.gone" "$work/first_frame.ready"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/first_frame.py" "$work/first_frame" 2>"$work/first_frame.log" &
+  # Python takes seconds to start on a busy machine: velta starts once it looks.
+  for _ in $(seq 600); do
+    [ -e "$work/first_frame.ready" ] && return 0
+    sleep 0.1
+  done
+  fail "the first-frame watcher did not start: $(cat "$work/first_frame.log")"
+}
+
+# Waits up to 60 s (a loaded machine, the sanitizer build) for the first
+# frame that watch_first_frame saw; sets first_frame to its time (now_ms),
+# some 10 ms after the frame.
+wait_first_frame() {
+  for _ in $(seq 600); do
+    if [ -s "$work/first_frame" ]; then
+      first_frame=$(cat "$work/first_frame")
+      return 0
+    fi
+    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended before its first frame: $(cat "$work/err")"
+    sleep 0.1
+  done
+  fail "no frame drawn in 60 s: $(cat "$work/first_frame.log")"
+}
+
+# Every way out of a running show (Escape, SIGTERM, SIGINT, the show's end)
+# takes at most this long once the frame loop runs: a frame or three (a key
+# is taken one message per frame) and the shutdown, on a busy machine.
+EXIT_MS=2000
+
+# Under AddressSanitizer with leak checking on, the check runs after velta's
+# own shutdown, in the same process: 2 to 10 s measured with six builds
+# running (0.5 s for the rest of the way out), so the process gets this much
+# more; velta's own way out, up to its window going, keeps EXIT_MS when
+# watch_first_frame watches it. The release build, and the runs that turn
+# leak checking off, keep EXIT_MS for the whole process.
+leak_check_ms() {
+  case "${ASAN_OPTIONS:-}" in *detect_leaks=0*) echo 0; return ;; esac
+  if ldd "$VELTA" 2>/dev/null | grep -q libasan; then echo 30000; else echo 0; fi
+}
+
+# Call right before the key press or signal that ends the show.
+way_out_starts() {
+  way_out_started=$(now_ms)
+}
+
+# Waits for velta to end by a way out of the running show (see EXIT_MS),
+# timed from way_out_starts.
+expect_way_out() {
+  local asked=${way_out_started:-$(now_ms)}
+  expect_exit_within $(( EXIT_MS + $(leak_check_ms) ))
+  if [ -s "$work/first_frame" ]; then
+    for _ in $(seq 50); do [ -s "$work/first_frame.gone" ] && break; sleep 0.02; done
+    [ -s "$work/first_frame.gone" ] || fail "the watcher did not see the window go"
+    local gone=$(( $(cat "$work/first_frame.gone") - asked ))
+    echo "the window went within $gone ms (of $EXIT_MS)"
+    [ "$gone" -le "$EXIT_MS" ] || fail "the window went $gone ms later, not within $EXIT_MS ms"
+  fi
+}
+
+# A test MP3 made here: FILE, its length in seconds (default 50) and sox's
+# synth effect (default a 440 Hz sine), at half of full scale, 44.1 kHz stereo.
+make_music() {
+  local file=$1 seconds=${2:-50} synth=${3:-sine 440}
+  # shellcheck disable=SC2086  # the synth effect is several words
+  sox -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth "$seconds" $synth vol 0.5 2>"$work/sox.log" ||
+    fail "sox: $(cat "$work/sox.log")"
+  lame --quiet -b 192 "$work/tone.wav" "$file" || fail "lame could not encode $file"
+  rm -f "$work/tone.wav"
+}
+
+# Names, types, and each regular file's size, time and checksum under the
+# current folder: what a failed or interrupted run must leave as it was.
+listing() {
+  find . \( -type f -printf '%p %s %T@ ' -exec md5sum {} \; \) -o -printf '%p %y\n' | sort
+}
+
+# Pauses the show in window $id (Space) and seeks to exactly 24000 ms: Home,
+# then Shift+Right (5 s) four times and Right (1 s) four times, each step
+# seen in the title.
+pause_at_24000() {
+  xdotool key space
+  wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps  paused$'
+  xdotool key Home
+  wait_title '^velta  0\.00 s  [0-9]+ fps  paused$'
+  xdotool key shift+Right shift+Right shift+Right shift+Right Right Right Right Right
+  wait_title '^velta  24\.00 s  [0-9]+ fps  paused$'
 }

@@ -8,11 +8,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_x
 mkfifo "$work/tundrawaves.mp3" || fail "cannot make the FIFO"
 export SDL_AUDIODRIVER=dummy
+watch_first_frame
 start_velta --windowed
 id=$(wait_window '^velta$') || exit 1
-sleep 1  # past the music's start, into the frame loop
+wait_first_frame  # past the music's start, into the frame loop
 xdotool windowfocus --sync "$id"
+way_out_starts
 xdotool key Escape
-expect_exit_within 5000
+expect_way_out
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 echo "ok"

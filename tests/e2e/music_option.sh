@@ -8,9 +8,7 @@ VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
 mkdir "$work/music" "$work/run" && cd "$work/run" || exit 1
-sox -n -r 44100 -c 2 "$work/tone.wav" synth 10 sine 440 vol 0.5 2>"$work/sox.log" || fail "sox: $(cat "$work/sox.log")"
-lame --quiet -b 128 "$work/tone.wav" "$work/music/song.mp3" || fail "lame could not encode the test tone"
-rm "$work/tone.wav"
+make_music "$work/music/song.mp3" 10
 
 # RMS level of the device's output after its first half second.
 level() {
@@ -26,11 +24,14 @@ play() {  # LABEL ARGS...: plays about 3 s of the show, ended by SIGTERM
   local label=$1
   shift
   rm -f "$work/device.raw"
+  watch_first_frame
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" start_velta --windowed "$@"
-  wait_window '^velta$' >/dev/null
-  sleep 3
+  id=$(wait_window '^velta$') || exit 1  # the failure line is already out
+  wait_first_frame
+  sleep 2
+  way_out_starts
   kill -s TERM "$velta_pid"
-  expect_exit_within 60000  # a signal during the scene's set-up waits for it
+  expect_way_out
   [ "$exit_code" -eq 0 ] || fail "$label: exit code $exit_code: $(cat "$work/err")"
   # (SDL's disk driver announces itself on stderr: nothing else may be there.)
   [ -z "$(grep -v "^CRITICAL: .*disk\|^CRITICAL:  Writing to file" "$work/err")" ] || fail "$label: stderr: $(cat "$work/err")"

@@ -7,6 +7,7 @@ VELTA=$1
 answer=$2   # Return or Escape
 . "$(dirname "$0")/lib.sh"
 start_x
+watch_first_frame
 start_velta
 box=$(wait_message_box) || exit 1  # the failure line is already out
 xdotool windowfocus --sync "$box"
@@ -24,8 +25,10 @@ for _ in $(seq 50); do  # full screen is entered right after the window appears
   sleep 0.1
 done
 [ "$seen" = "$want" ] || fail "after $answer the window is '$seen', expected '$want'"
+wait_first_frame
 xdotool windowfocus --sync "$id"
+way_out_starts
 xdotool key Escape
-expect_exit_within 10000
+expect_way_out
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 echo "ok"

@@ -6,12 +6,15 @@ VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
 unset SDL_AUDIODRIVER
+watch_first_frame
 start_velta --windowed
-wait_window '^velta$' >/dev/null
+id=$(wait_window '^velta$') || exit 1  # the failure line is already out
+wait_first_frame
 sleep 1
 kill -0 "$velta_pid" 2>/dev/null || fail "velta ended early: $(cat "$work/err")"
+way_out_starts
 kill -s TERM "$velta_pid"
-expect_exit_within 60000  # a signal during the scene's set-up waits for it
+expect_way_out
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
 echo "ok"

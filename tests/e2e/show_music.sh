@@ -6,11 +6,14 @@
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
-sox -n -r 44100 -c 2 "$work/tone.wav" synth 60 sine 440 vol 0.5 2>"$work/sox.log" || fail "sox: $(cat "$work/sox.log")"
-lame --quiet -b 128 "$work/tone.wav" "$work/tundrawaves.mp3" || fail "lame could not encode the test tone"
+make_music "$work/tundrawaves.mp3" 60
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw"
+watch_first_frame
 start_velta --windowed
-expect_exit_within 90000
+id=$(wait_window '^velta$') || exit 1  # the failure line is already out
+wait_first_frame
+# The show's 46 s from its first frame, then a way out.
+expect_exit_within $(( first_frame + 46000 + EXIT_MS + $(leak_check_ms) - $(now_ms) ))
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 [ -s "$work/device.raw" ] || fail "nothing was played"
 python3 - "$work/device.raw" <<'PY' || fail "the music did not play and fade as expected"

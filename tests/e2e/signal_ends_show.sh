@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
 # SIGTERM (or SIGINT, as Ctrl-C sends) closes the window through the normal
 # close path: exit code 0, nothing on stderr (the leak check included).
+#   running  the signal once the show draws: it ends within EXIT_MS
+#   setup    the signal as soon as the window is there, maybe while the
+#            scene is still being set up: that is waited for (seconds on a
+#            busy machine, under the sanitizers), so only there the bound
+#            is long
 VELTA=$1
 signal=$2   # TERM or INT
+stage=${3:-running}
 . "$(dirname "$0")/lib.sh"
 start_x
+watch_first_frame
 start_velta --fullscreen
-wait_window '^velta$' >/dev/null
-sleep 0.5
-kill -s "$signal" "$velta_pid"
-expect_exit_within 10000
+id=$(wait_window '^velta$') || exit 1  # the failure line is already out
+case "$stage" in
+  running)
+    wait_first_frame
+    way_out_starts
+    kill -s "$signal" "$velta_pid"
+    expect_way_out ;;
+  setup)
+    kill -s "$signal" "$velta_pid"
+    expect_exit_within 60000 ;;
+  *) fail "unknown stage $stage" ;;
+esac
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIG$signal: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
 echo "ok"

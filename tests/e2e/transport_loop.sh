@@ -8,13 +8,8 @@
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-# Escape is taken one message per frame (key down, key up, then the close
-# request): under the sanitizers a frame can take a few hundred ms.
-ESCAPE_MS=2000
 start_x
-sox -n -r 44100 -c 2 "$work/sweep.wav" synth 50 sine 200:2500 vol 0.5 2>"$work/sox.log" ||
-  fail "sox: $(cat "$work/sox.log")"
-lame --quiet -b 192 "$work/sweep.wav" "$work/tundrawaves.mp3" || fail "lame could not encode the sweep"
+make_music "$work/tundrawaves.mp3" 50 "sine 200:2500"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw"
 start_velta --windowed --start 29000 --loop 29000:31000
 id=$(wait_window '^velta') || exit 1  # the failure line is already out
@@ -35,8 +30,9 @@ for _ in $(seq 70); do
 done
 played_ms=$(( ($(date +%s%N) - begin) / 1000000 ))
 xdotool windowfocus --sync "$id"
+way_out_starts
 xdotool key Escape
-expect_exit_within "$ESCAPE_MS"
+expect_way_out
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 
 python3 - "$played_ms" "${times[@]}" <<'PY' || fail "the show did not keep playing 29000..31000"

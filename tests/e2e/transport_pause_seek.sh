@@ -8,14 +8,12 @@
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-# Escape is taken one message per frame (key down, key up, then the close
-# request): under the sanitizers a frame can take a few hundred ms.
-ESCAPE_MS=2000
 start_x
 
+watch_first_frame
 start_velta --windowed
 id=$(wait_window '^velta$') || exit 1  # the failure line is already out
-sleep 1
+wait_first_frame
 xdotool windowfocus --sync "$id"
 
 # The window's picture as raw RGB bytes.
@@ -24,20 +22,16 @@ grab() {
     -f rawvideo -pix_fmt rgb24 -y "$1" || fail "could not read the screen"
 }
 
-xdotool key space
-wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps  paused$'
-xdotool key Home
-wait_title '^velta  0\.00 s  [0-9]+ fps  paused$'
-xdotool key shift+Right shift+Right shift+Right shift+Right Right Right Right Right
-wait_title '^velta  24\.00 s  [0-9]+ fps  paused$'
+pause_at_24000
 sleep 1.5  # the seek is performed and drawn at the next frame
 grab "$work/paused-1.raw"
 sleep 1
 grab "$work/paused-2.raw"
 cmp -s "$work/paused-1.raw" "$work/paused-2.raw" || fail "the frames of the paused show changed"
 
+way_out_starts
 xdotool key Escape
-expect_exit_within "$ESCAPE_MS"
+expect_way_out
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 
 # The reference frame, rendered off-screen (the capture plays from 0).

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # velta --windowed opens the 640 x 480 window titled "velta" at the screen's
-# origin; a real Escape key press ends it with exit code 0 within a second.
+# origin; a real Escape key press ends it with exit code 0 within EXIT_MS.
 # The leak check at exit is left to the other runs: under the sanitizers it
 # alone takes about half a second, which is not velta's shutdown.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_x
+watch_first_frame
 start_velta --windowed
 id=$(wait_window '^velta$') || exit 1  # the failure line is already out
 [ "$(geometry "$id")" = "0 0 640 480" ] || fail "window geometry is $(geometry "$id")"
-sleep 0.5  # let the show run a few frames
+wait_first_frame
 xdotool windowfocus --sync "$id"
+way_out_starts
 xdotool key Escape
-expect_exit_within 1000
+expect_way_out
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 echo "ok"

@@ -1,7 +1,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,25 +8,8 @@
 
 #include "layers/BlobMesh.h"
 #include "layers/ShapeRandom.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/GlTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer reports every allocation, C++ and C alike, to this hook.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                          void (*)(const volatile void*));
-#endif
-
-namespace {
-
-// Allocations made on the counting thread while counting is on.
-thread_local bool counting = false;
-std::atomic<long> allocations{0};
-void countAllocation(const volatile void*, size_t) {
-    if (counting) ++allocations;
-}
-void ignoreFree(const volatile void*) {}
-
-}  // namespace
 
 namespace {
 
@@ -288,23 +270,19 @@ TEST_F(BlobMeshTest, UpdateReshufflesOnlyOncePastThePeriod) {
 }
 
 TEST_F(BlobMeshTest, FramesAllocateNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
-#else
-    GTEST_SKIP() << "allocations are counted through AddressSanitizer's hook";
-#endif
     BlobMesh mesh;
     mesh.init(64, 64, 400);
-    counting = true;
+    allocationcounter::start();
     // Five seconds of frames, reshuffles included; the draw itself is the
     // driver's business and is left out.
     for (int32_t time = 0; time <= 5000; time += 16) mesh.shape(mesh.from, mesh.to, mesh.schedule(time));
-    const long duringFrames = allocations.load();
+    const long duringFrames = allocationcounter::stop();
     // The counter does count: building a mesh allocates.
+    allocationcounter::start();
     BlobMesh another;
     another.init(8, 8, 400);
-    counting = false;
+    const long duringBuild = allocationcounter::stop();
     EXPECT_EQ(duringFrames, 0);
-    EXPECT_GT(allocations.load(), duringFrames);
+    EXPECT_GT(duringBuild, 0);
     EXPECT_GT(mesh.lastShuffle, 4000);
 }

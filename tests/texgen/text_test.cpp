@@ -126,13 +126,19 @@ TEST(TexgenGlyph, SpaceAdvancesByItsOwnWidthAndPlotsNothing) {
 }
 
 TEST(TexgenGlyph, FacesAreOpenedOncePerNameSizeAndWeight) {
+    // The faces stay open for the process: a size no other case and no
+    // earlier run of this one has asked for starts from a cold cache.
+    static int32_t runs = 0;
+    const int32_t size = 211 + runs++;
     std::vector<Plot> plots;
     int32_t penX = 0, penY = 30;
-    rasterizeGlyph("Courier New", 'a', penX, penY, 23, 400, record, &plots);
+    const int32_t before = openFaceCount();
+    rasterizeGlyph("Courier New", 'a', penX, penY, size, 400, record, &plots);
     const int32_t opened = openFaceCount();
-    for (char c : std::string("a quick brown fox")) rasterizeGlyph("Courier New", static_cast<uint8_t>(c), penX, penY, 23, 400, record, &plots);
+    EXPECT_EQ(opened, before + 1);
+    for (char c : std::string("a quick brown fox")) rasterizeGlyph("Courier New", static_cast<uint8_t>(c), penX, penY, size, 400, record, &plots);
     EXPECT_EQ(openFaceCount(), opened);
-    rasterizeGlyph("Courier New", 'a', penX, penY, 23, 700, record, &plots);
+    rasterizeGlyph("Courier New", 'a', penX, penY, size, 700, record, &plots);
     EXPECT_EQ(openFaceCount(), opened + 1);
 }
 

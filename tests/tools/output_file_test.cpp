@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/DeviceNodes.h"
 #include "tests/support/TestPaths.h"
 #include "tools/cli/OutputFile.h"
 
@@ -118,18 +122,20 @@ TEST_F(OutputFileTest, AFifoIsWrittenIntoNotReplaced) {
 }
 
 TEST_F(OutputFileTest, DevicesAreWrittenIntoNotReplaced) {
-    // As root the old rename would have put a regular file at /dev/null.
+    // Devices of the test's own: a rename would replace them, not the machine's.
+    const std::string null = testDevice(dir, "null"), full = testDevice(dir, "full");
+    ASSERT_FALSE(null.empty() || full.empty()) << "cannot make device nodes in " << dir;
     std::string error;
-    ASSERT_TRUE(writeOutputFile("/dev/null", "x", 1, error)) << error;
-    EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
-    fs::create_symlink("/dev/null", path("null.png"));
+    ASSERT_TRUE(writeOutputFile(null, "x", 1, error)) << error;
+    EXPECT_TRUE(S_ISCHR(modeOf(null)));
+    fs::create_symlink(null, path("null.png"));
     ASSERT_TRUE(writeOutputFile(path("null.png"), "x", 1, error)) << error;
-    EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+    EXPECT_TRUE(S_ISCHR(modeOf(null)));
     EXPECT_TRUE(S_ISLNK(modeOf(path("null.png"), false)));
     // A full device: the system's reason, in one line.
-    EXPECT_FALSE(writeOutputFile("/dev/full", "x", 1, error));
-    EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
-    EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
+    EXPECT_FALSE(writeOutputFile(full, "x", 1, error));
+    EXPECT_EQ(error, "cannot write '" + full + "': No space left on device");
+    EXPECT_TRUE(S_ISCHR(modeOf(full)));
 }
 
 TEST_F(OutputFileTest, AFinishedFileMovesIntoPlaceByTheSameRules) {
@@ -156,14 +162,19 @@ TEST_F(OutputFileTest, AFinishedFileMovesIntoPlaceByTheSameRules) {
     EXPECT_EQ(reader.get(), "video for pipe");
     EXPECT_TRUE(fs::is_symlink(path("link.mp4")));
     EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
+    const std::string devices = path("devices");
+    fs::create_directory(devices);
+    const std::string null = testDevice(devices, "null"), full = testDevice(devices, "full");
+    ASSERT_FALSE(null.empty() || full.empty()) << "cannot make device nodes in " << devices;
     writeText(path("finished.tmp"), "video");
     std::string error;
-    EXPECT_TRUE(moveIntoOutput(path("finished.tmp"), "/dev/null", error)) << error;
-    EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+    EXPECT_TRUE(moveIntoOutput(path("finished.tmp"), null, error)) << error;
+    EXPECT_TRUE(S_ISCHR(modeOf(null)));
     writeText(path("finished.tmp"), "video");
-    EXPECT_FALSE(moveIntoOutput(path("finished.tmp"), "/dev/full", error));
-    EXPECT_EQ(error, "cannot write '/dev/full': No space left on device");
-    EXPECT_EQ(listing(), "link.mp4 new.mp4 old.mp4 pipe sub ");
+    EXPECT_FALSE(moveIntoOutput(path("finished.tmp"), full, error));
+    EXPECT_EQ(error, "cannot write '" + full + "': No space left on device");
+    EXPECT_TRUE(S_ISCHR(modeOf(full)));
+    EXPECT_EQ(listing(), "devices link.mp4 new.mp4 old.mp4 pipe sub ");
 }
 
 TEST_F(OutputFileTest, FailuresNameTheReason) {
@@ -191,13 +202,44 @@ TEST_F(OutputFileTest, FailuresNameTheReason) {
 }
 
 TEST_F(OutputFileTest, AReadOnlyFileIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
     writeText(path("locked"), "kept");
     ASSERT_EQ(chmod(path("locked").c_str(), 0444), 0);
+    // Root may write any file, so as root the attempt is made by a child that
+    // has become nobody, the owner of the folder and the file: only the
+    // file's mode stands in the way (a rename into the folder would not).
+    const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+    if (geteuid() == 0) {
+        ASSERT_NE(nobody, nullptr) << "no user nobody to drop to";
+        ASSERT_EQ(chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(chown(path("locked").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        std::string error;
+        if (nobody && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+            error = "could not become nobody";
+        else if (geteuid() == 0)
+            error = "still root";
+        else if (writeOutputFile(path("locked"), "new", 3, error))
+            error = "written";
+        if (write(channel[1], error.data(), error.size()) != static_cast<ssize_t>(error.size())) _exit(2);
+        _exit(0);
+    }
+    close(channel[1]);
     std::string error;
-    EXPECT_FALSE(writeOutputFile(path("locked"), "new", 3, error));
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
     EXPECT_EQ(error, "cannot write '" + path("locked") + "': Permission denied");
     EXPECT_EQ(readText(path("locked")), "kept");
+    EXPECT_EQ(listing(), "locked ");
 }
 
 TEST_F(OutputFileTest, PngNames) {

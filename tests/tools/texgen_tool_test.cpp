@@ -1,13 +1,11 @@
 // velta-texgen as a user runs it: exit codes, error lines, written files.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -330,50 +328,7 @@ TEST_F(TexgenTool, UnwritableOutputExitsThree) {
     expectOneErrorLine(r, "no/such/dir/love.png");
 }
 
-TEST_F(TexgenTool, OutputsGoThroughLinksAndIntoFifos) {
-    fs::create_directory(path("real"));
-    fs::create_symlink("real/picture.png", path("link.png"));
-    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
-    auto reader = std::async(std::launch::async, [this] { return readText(path("pipe")); });
-    const Result r = run("--builtin love -o link.png --layers pipe");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(reader.get().size(), 3u * 256 * 256 * 4);
-    struct stat info {};
-    ASSERT_EQ(lstat(path("link.png").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
-    ASSERT_EQ(stat(path("pipe").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced by a file";
-    ASSERT_EQ(run("--builtin love -o direct.png").exitCode, 0);
-    EXPECT_EQ(readText(path("real/picture.png")), readText(path("direct.png")));
-}
-
-TEST_F(TexgenTool, DashIsStandardOutput) {
-    ASSERT_EQ(run("--builtin love -o file.png --layers file.raw").exitCode, 0);
-    Result r = run("--builtin love -o -");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, readText(path("file.png")));
-    r = run("--builtin love --layers=-");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, readText(path("file.raw")));
-    EXPECT_FALSE(fs::exists(path("-")));
-}
-
-TEST_F(TexgenTool, DevicesAreWrittenIntoNotReplaced) {
-    Result r = run("--builtin love -o /dev/full");
-    EXPECT_EQ(r.exitCode, 3);
-    expectOneErrorLine(r, "cannot write '/dev/full': No space left on device");
-    r = run("--builtin love --layers /dev/full");
-    EXPECT_EQ(r.exitCode, 3);
-    expectOneErrorLine(r, "No space left on device");
-    // As root the old rename replaced the device node with a regular file.
-    r = run("--builtin love -o /dev/null --layers /dev/null");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    for (const char* device : {"/dev/null", "/dev/full"}) {
-        struct stat info {};
-        ASSERT_EQ(stat(device, &info), 0);
-        EXPECT_TRUE(S_ISCHR(info.st_mode)) << device << " is no longer a device";
-    }
-}
+// Links, FIFOs, '-' and devices as outputs: tool_outputs_test.cpp, for every tool.
 
 TEST_F(TexgenTool, OutputUsageFaults) {
     const UsageCase cases[] = {

@@ -229,38 +229,17 @@ TEST_F(VqpackTool, SaysWhatItDidAndWhatItCouldNot) {
     EXPECT_NE(run.out.find(" pixels differ from the thresholded input"), std::string::npos) << run.out;
 }
 
-TEST_F(VqpackTool, OutputsGoThroughLinksToStandardOutputAndIntoDevices) {
+// Links, FIFOs, '-' and devices as outputs: tool_outputs_test.cpp, for every tool.
+TEST_F(VqpackTool, OnStandardOutputTheSummaryMovesToStderr) {
     writeTestPng(dir_ / "in.png", 8, 8, false);
-    ASSERT_EQ(runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "plain.vq").string()}).exitCode, 0);
-
-    fs::create_directory(dir_ / "real");
-    fs::create_symlink("real/packed.vq", dir_ / "link.vq");
-    ToolRun run = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "link.vq").string()});
+    ToolRun run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(fs::is_symlink(dir_ / "link.vq")) << "the link was replaced by a file";
-    EXPECT_EQ(slurp(dir_ / "real" / "packed.vq"), slurp(dir_ / "plain.vq"));
-
-    // The packed bytes alone on stdout; the summary moves to stderr.
-    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "-"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, slurp(dir_ / "plain.vq"));
+    EXPECT_EQ(run.out.substr(0, 4), "VQPK");
     EXPECT_NE(run.err.find("PSNR"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind((dir_ / "in.png").string() + " (to standard output): ", 0), 0u) << run.err;
-    run = runTool(dir_, {"--decode", (dir_ / "plain.vq").string(), "-o", "-"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out.substr(1, 3), "PNG");
-    EXPECT_EQ(run.err.rfind((dir_ / "plain.vq").string() + " (to standard output): ", 0), 0u) << run.err;
 
-    // As root the old rename put a regular file where /dev/null was.
-    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "/dev/null"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "/dev/full"});
-    EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.err, "velta-vqpack: cannot write '/dev/full': No space left on device\n");
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
-
-    run = runTool(dir_, {"--decode", (dir_ / "plain.vq").string(), "-o", (dir_ / "out.jpg").string()});
+    ASSERT_EQ(runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "in.vq").string()}).exitCode, 0);
+    run = runTool(dir_, {"--decode", (dir_ / "in.vq").string(), "-o", (dir_ / "out.jpg").string()});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("does not end in .png"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.jpg"));
