@@ -6,6 +6,7 @@
 #include "app/SceneBuilder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
+#include "compat/SoundControl.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
 
@@ -16,10 +17,12 @@ bool askFullScreen() {
 }
 
 // A missing or undecodable file leaves the show silent, as does no device.
-// The stream, or null, for the transport to pause and seek.
-FSOUND_STREAM* startMusic(const std::string& path) {
+// The stream, or null, for the transport to pause and seek. It stands at the
+// show's first time before it plays: no sound from before --start is heard.
+FSOUND_STREAM* startMusic(const std::string& path, int32_t startMs) {
     FSOUND_Init(44100, 1, 0);
     FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), 0, 0, 0);
+    if (stream && startMs != 0) FSOUND_Stream_SetTime(stream, startMs);
     if (stream) FSOUND_Stream_Play(0, stream);
     return stream;
 }
@@ -61,7 +64,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     FSOUND_STREAM* music = nullptr;
     if (!recorder) {
         syncToDisplay(options.vsync);
-        music = startMusic(options.musicPath);
+        music = startMusic(options.musicPath, options.transport.startMs);
     }
 
     int result = 0;
