@@ -7,8 +7,10 @@
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "compat/SoundControl.h"
+#include "compat/WindowLimit.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
+#include "tools/cli/ExitCode.h"
 
 namespace {
 
@@ -52,6 +54,15 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     GLWindowClass windowClass;
     GLWindow window(windowClass);
 
+    // A window beyond the window layer's limit fails whatever the display:
+    // the limit is the reason, a usage error.
+    int largestWidth = 0, largestHeight = 0;
+    compatLargestWindow(largestWidth, largestHeight);
+    if (!recorder && !fullScreen && (options.width > largestWidth || options.height > largestHeight)) {
+        failure = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                  " is beyond the largest window, " + std::to_string(largestWidth) + "x" + std::to_string(largestHeight);
+        return kExitUsage;
+    }
     // Full screen draws at the display's own resolution unless a size was asked for.
     window.keepDisplayResolution = !options.sizeChosen;
     if (!window.create(options.width, options.height, fullScreen, "velta", 24, 8, 24, 8)) {

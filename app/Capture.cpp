@@ -16,7 +16,7 @@
 #include "app/Application.h"
 #include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
-#include "capture/FramePath.h"
+#include "capture/CaptureOutput.h"
 #include "capture/PngSequenceWriter.h"
 #include "capture/VideoEncoder.h"
 #include "compat/Offscreen.h"
@@ -238,24 +238,29 @@ private:
 namespace {
 
 // Checks the target, then renders into it; the exit code.
-int captureInto(const CaptureSettings& settings, FramePathKind kind, const FramePattern& pattern,
-                const std::string& target, std::string& failure) {
-    if (!checkWritableDirectory(directoryOf(target), failure)) return kCaptureOutputFailed;
+int captureInto(const CaptureSettings& settings, const CaptureOutput& output, const std::string& target,
+                std::string& failure) {
+    if (!checkWritableDirectory(temporaryFolderFor(target), failure)) return kCaptureOutputFailed;
     struct stat info;
     if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         failure = "cannot write '" + target + "': it is a directory";
         return kCaptureOutputFailed;
     }
+    // A read-only file is refused before anything is rendered.
+    if (output.kind != CaptureKind::Frames && !checkReplaceable(target, failure)) return kCaptureOutputFailed;
 
     // A dead ffmpeg must show up as a failed write, not end velta.
     signal(SIGPIPE, SIG_IGN);
 
     std::unique_ptr<CaptureSink> sink;
-    if (kind == FramePathKind::Sequence) {
-        sink = std::make_unique<PngSequenceWriter>(pattern);
+    VideoEncoder* video = nullptr;
+    if (output.kind != CaptureKind::Video) {
+        sink = std::make_unique<PngSequenceWriter>(output.pattern, interrupted);
     } else {
-        sink = std::make_unique<VideoEncoder>(settings.path, settings.rate, settings.video, settings.musicPath,
-                                              interrupted);
+        auto encoder = std::make_unique<VideoEncoder>(settings.path, output.container, settings.rate, settings.video,
+                                                      settings.musicPath, settings.musicChosen, interrupted);
+        video = encoder.get();
+        sink = std::move(encoder);
     }
     // The renderer hands frames over and draws on while a thread writes them.
     // Two in flight: the writer has the next frame as soon as it is done with
@@ -271,29 +276,31 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
             return exitCodeForSignal(signal);
         }
         failure = error;
-        return kCaptureOutputFailed;
+        return video && video->musicUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
     }
+    if (video && !video->notice().empty()) std::fprintf(stderr, "velta: %s\n", video->notice().c_str());
     ShowCapture recorder(settings, std::move(sink));
     return runApplication(recorder, failure);
 }
 
 }  // namespace
 
-int runCapture(const CaptureSettings& settings, std::string& failure) {
-    FramePattern pattern;
-    const FramePathKind kind = classifyFramePath(settings.path, pattern);
-    if (kind == FramePathKind::Invalid) {
-        failure = "bad capture path '" + settings.path +
-                  "': PNG frames take one frame number (%d or %0Nd), and %% for a percent sign";
-        return kCaptureBadRequest;
+int runCapture(const CaptureSettings& asked, std::string& failure) {
+    CaptureOutput output;
+    if (!classifyCaptureOutput(asked.path, output, failure)) return kCaptureBadRequest;
+    CaptureSettings settings = asked;
+    if (output.kind == CaptureKind::Picture) {
+        // One picture: the first frame at or after --from, and no other.
+        const int32_t first = frameTimeMs(framesBefore(settings.fromMs, settings.rate), settings.rate);
+        if (first < settings.toMs) settings.toMs = first + 1;
     }
-    const std::string target = kind == FramePathKind::Sequence ? framePathFor(pattern, 0) : settings.path;
+    const std::string target = output.kind == CaptureKind::Video ? settings.path : framePathFor(output.pattern, 0);
     // Frames go into a folder of their own, made when missing; a video's
     // folder must exist (a typo there should not grow a tree of folders).
     std::vector<std::string> madeFolders;
-    if (kind == FramePathKind::Sequence && !makeDirectories(directoryOf(target), madeFolders, failure))
+    if (output.kind == CaptureKind::Frames && !makeDirectories(directoryOf(target), madeFolders, failure))
         return kCaptureOutputFailed;
-    const int result = captureInto(settings, kind, pattern, target, failure);
+    const int result = captureInto(settings, output, target, failure);
     if (result != 0) removeDirectories(madeFolders);
     return result;
 }

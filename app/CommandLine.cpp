@@ -3,10 +3,9 @@
 #include <cctype>
 #include <string_view>
 
-#include "capture/FramePath.h"
+#include "capture/CaptureOutput.h"
 #include "app/TransportOptions.h"
 #include "tools/cli/Arguments.h"
-#include "tools/cli/OutputFile.h"
 
 namespace {
 
@@ -14,8 +13,9 @@ namespace {
 bool parseVideoQuality(const Arguments& arguments, bool capture, CaptureSettings& settings, std::string& error) {
     const bool crf = arguments.has("crf"), preset = arguments.has("preset");
     if (!crf && !preset) return true;
-    FramePattern pattern;
-    if (!capture || classifyFramePath(settings.path, pattern) != FramePathKind::Video) {
+    CaptureOutput output;
+    std::string ignored;
+    if (!capture || !classifyCaptureOutput(settings.path, output, ignored) || output.kind != CaptureKind::Video) {
         error = "--crf and --preset set the video encoder: they need --capture with a video file (show.mp4)";
         return false;
     }
@@ -49,9 +49,10 @@ const Option kOptions[] = {
     {"capture", 0, "PATH", "render the show off-screen, no display needed, at a fixed frame rate: frame k "
                            "is drawn at floor(k * 1000 / RATE) ms. A PATH with a frame number "
                            "(frames/%05d.png) writes one PNG file per frame, numbered by k (%% there is a "
-                           "percent sign); any other PATH (show.mp4, show.mkv) is a video written by ffmpeg "
-                           "(H.264, with the music as it would play), and a % in it is an ordinary character "
-                           "(50%.mp4)"},
+                           "percent sign); a PNG name without one (shot.png) one picture, the first frame "
+                           "written; a .mp4, .mkv or .mov PATH (or a device or FIFO) a video written by "
+                           "ffmpeg (H.264, with the music as it would play), and a % in it is an ordinary "
+                           "character (50%.mp4)"},
     {"fps", 0, "RATE", "capture frame rate: a whole number (60, the default) or a fraction such as "
                        "60000/1001; from 1 to 1000 frames a second"},
     {"from", 0, "MS", "capture only frames at MS milliseconds and later"},
@@ -118,6 +119,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (arguments.has("music")) {
         result.run.musicPath = arguments.value("music");
         result.captureSettings.musicPath = result.run.musicPath;
+        result.captureSettings.musicChosen = true;
     }
 
     if (!parseTransportOptions(arguments, result.run.transport, error)) return fail(error);
@@ -157,9 +159,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return fail("--start, --loop and --speed are for playing; a capture takes --from and --to");
     if (result.capture && arguments.has("no-vsync")) return fail("--capture shows no window: it excludes --no-vsync");
     if (result.captureSettings.fromMs >= result.captureSettings.toMs) return fail("--from must be below --to");
-    FramePattern pattern;
-    if (result.capture && classifyFramePath(result.captureSettings.path, pattern) == FramePathKind::Sequence &&
-        !hasPngExtension(result.captureSettings.path))
-        return fail("'" + result.captureSettings.path + "' does not end in .png: frames are written as PNG pictures");
+    CaptureOutput output;
+    if (result.capture && !classifyCaptureOutput(result.captureSettings.path, output, error)) return fail(error);
     return result;
 }
