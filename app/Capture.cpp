@@ -56,8 +56,10 @@ std::string interruptionMessage(int signal) {
 
 class ShowCapture : public FrameRecorder {
 public:
-    ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink)
-        : settings_(settings), sink_(std::move(sink)), progress_(isatty(STDERR_FILENO) == 1) {}
+    // `notice`: a line for the user once the capture is sure to run (empty: none).
+    ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink, std::string notice)
+        : settings_(settings), sink_(std::move(sink)), notice_(std::move(notice)),
+          progress_(isatty(STDERR_FILENO) == 1) {}
 
     bool begin(HWND window, std::string& failure) override {
         window_ = window;
@@ -74,6 +76,8 @@ public:
         // whatever the window system does with a window nobody sees; it has
         // the frames' size, whatever the hidden window's.
         compatHoldVirtualDisplay(window, settings_.width, settings_.height);
+        // Before the first frame, after every reason the capture could not start.
+        if (!notice_.empty()) std::fprintf(stderr, "velta: %s\n", notice_.c_str());
         (void)failure;
         started_ = std::chrono::steady_clock::now();
         return true;
@@ -214,6 +218,7 @@ private:
 
     CaptureSettings settings_;
     std::unique_ptr<CaptureSink> sink_;
+    std::string notice_;
     HWND window_ = nullptr;
     bool windowGone_ = false;
     int64_t frame_ = 0;
@@ -278,8 +283,7 @@ int captureInto(const CaptureSettings& settings, const CaptureOutput& output, co
         failure = error;
         return video && video->musicUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
     }
-    if (video && !video->notice().empty()) std::fprintf(stderr, "velta: %s\n", video->notice().c_str());
-    ShowCapture recorder(settings, std::move(sink));
+    ShowCapture recorder(settings, std::move(sink), video ? video->notice() : std::string());
     return runApplication(recorder, failure);
 }
 

@@ -41,7 +41,8 @@ const Option kOptions[] = {
                        "scaled to fit, black bars fill the rest"},
     {"no-vsync", 0, nullptr, "do not wait for the display's refresh between frames"},
     {"music", 0, "FILE", "the soundtrack (default tundrawaves.mp3 in the working directory; the show runs "
-                         "silent without it)"},
+                         "silent without it, a video capture fails on music named here that cannot be "
+                         "used). A FIFO or <(...) is read whole in the background: silent until it came"},
     {"start", 0, "MS", "play from MS milliseconds into the show (with its music)"},
     {"loop", 0, "FROM:TO", "on reaching TO milliseconds jump back to FROM, music included, again and again"},
     {"speed", 0, "F", "play at F times the normal speed, 0.25 to 4; the music follows like a tape (its "
