@@ -93,8 +93,10 @@ fifo-*)
   output=out.mp4
   [ "$kind" = png ] && output=shot.png
   mkfifo "$output" || fail "cannot make the FIFO"
-  (cat "$output" >"$work/got") &
+  (exec cat "$output" >"$work/got") &
   reader=$!
+  # A failed capture never opens the FIFO: the reader must not outlive the test.
+  trap "kill $reader 2>/dev/null; $(trap -p EXIT | sed "s/^trap -- '//; s/' EXIT\$//")" EXIT
   capture "into a FIFO" --capture "$output" --to 300
   wait "$reader"
   [ -p "$output" ] || fail "the FIFO was replaced"
