@@ -11,16 +11,21 @@
 #include "app/ShowReload.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
+#include "compat/SoundControl.h"
+#include "compat/WindowLimit.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
+#include "tools/cli/ExitCode.h"
 
 namespace {
 
 // A missing or undecodable file leaves the show silent, as does no device.
-// The stream, or null, for the transport to pause and seek.
-FSOUND_STREAM* startMusic(const std::string& path) {
+// The stream, or null, for the transport to pause and seek. It stands at the
+// show's first time before it plays: no sound from before --start is heard.
+FSOUND_STREAM* startMusic(const std::string& path, int32_t startMs) {
     FSOUND_Init(44100, 1, 0);
     FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), 0, 0, 0);
+    if (stream && startMs != 0) FSOUND_Stream_SetTime(stream, startMs);
     if (stream) FSOUND_Stream_Play(0, stream);
     return stream;
 }
@@ -60,6 +65,15 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     GLWindowClass windowClass;
     GLWindow window(windowClass);
 
+    // A window beyond the window layer's limit fails whatever the display:
+    // the limit is the reason, a usage error.
+    int largestWidth = 0, largestHeight = 0;
+    compatLargestWindow(largestWidth, largestHeight);
+    if (!recorder && !fullScreen && (options.width > largestWidth || options.height > largestHeight)) {
+        failure = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                  " is beyond the largest window, " + std::to_string(largestWidth) + "x" + std::to_string(largestHeight);
+        return kExitUsage;
+    }
     // Full screen draws at the display's own resolution unless a size was asked for.
     window.keepDisplayResolution = !options.sizeChosen;
     if (!window.create(options.width, options.height, fullScreen, "velta", 24, 8, 24, 8)) {
@@ -71,7 +85,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     FSOUND_STREAM* music = nullptr;
     if (!recorder) {
         syncToDisplay(options.vsync);
-        music = startMusic(options.musicPath);
+        music = startMusic(options.musicPath, options.transport.startMs);
     }
 
     int result = 0;

@@ -65,8 +65,9 @@ public:
 };
 
 // 0 after the window was closed or the show ended; 1 when no window or GL
-// context could be made, or the scene could not be set up. On 1, `failure`
-// holds one line saying why.
+// context could be made, or the scene could not be set up; 2 when the window
+// asked for is beyond the largest one there can be. Else `failure` holds one
+// line saying why.
 int runApplication(const RunOptions& options, std::string& failure);
 
 // The same start-up (minus the question, the visible window and the sound

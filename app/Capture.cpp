@@ -16,7 +16,7 @@
 #include "app/Application.h"
 #include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
-#include "capture/FramePath.h"
+#include "capture/CaptureOutput.h"
 #include "capture/PngSequenceWriter.h"
 #include "capture/VideoEncoder.h"
 #include "compat/Offscreen.h"
@@ -56,8 +56,12 @@ std::string interruptionMessage(int signal) {
 
 class ShowCapture : public FrameRecorder {
 public:
-    ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink, int32_t lengthMs)
-        : settings_(settings), sink_(std::move(sink)), lengthMs_(lengthMs), progress_(isatty(STDERR_FILENO) == 1) {}
+    // `lengthMs`: the show's length; `notice`: a line for the user once the
+    // capture is sure to run (empty: none).
+    ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink, int32_t lengthMs,
+                std::string notice)
+        : settings_(settings), sink_(std::move(sink)), notice_(std::move(notice)), lengthMs_(lengthMs),
+          progress_(isatty(STDERR_FILENO) == 1) {}
 
     bool begin(HWND window, std::string& failure) override {
         window_ = window;
@@ -74,6 +78,8 @@ public:
         // whatever the window system does with a window nobody sees; it has
         // the frames' size, whatever the hidden window's.
         compatHoldVirtualDisplay(window, settings_.width, settings_.height);
+        // Before the first frame, after every reason the capture could not start.
+        if (!notice_.empty()) std::fprintf(stderr, "velta: %s\n", notice_.c_str());
         (void)failure;
         started_ = std::chrono::steady_clock::now();
         return true;
@@ -214,6 +220,7 @@ private:
 
     CaptureSettings settings_;
     std::unique_ptr<CaptureSink> sink_;
+    std::string notice_;
     HWND window_ = nullptr;
     bool windowGone_ = false;
     int64_t frame_ = 0;
@@ -239,24 +246,29 @@ private:
 namespace {
 
 // Checks the target, then renders into it; the exit code.
-int captureInto(const CaptureSettings& settings, FramePathKind kind, const FramePattern& pattern,
-                const std::string& target, std::string& failure, const RunOptions& show) {
-    if (!checkWritableDirectory(directoryOf(target), failure)) return kCaptureOutputFailed;
+int captureInto(const CaptureSettings& settings, const CaptureOutput& output, const std::string& target,
+                std::string& failure, const RunOptions& show) {
+    if (!checkWritableDirectory(temporaryFolderFor(target), failure)) return kCaptureOutputFailed;
     struct stat info;
     if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         failure = "cannot write '" + target + "': it is a directory";
         return kCaptureOutputFailed;
     }
+    // A read-only file is refused before anything is rendered.
+    if (output.kind != CaptureKind::Frames && !checkReplaceable(target, failure)) return kCaptureOutputFailed;
 
     // A dead ffmpeg must show up as a failed write, not end velta.
     signal(SIGPIPE, SIG_IGN);
 
     std::unique_ptr<CaptureSink> sink;
-    if (kind == FramePathKind::Sequence) {
-        sink = std::make_unique<PngSequenceWriter>(pattern);
+    VideoEncoder* video = nullptr;
+    if (output.kind != CaptureKind::Video) {
+        sink = std::make_unique<PngSequenceWriter>(output.pattern, interrupted);
     } else {
-        sink = std::make_unique<VideoEncoder>(settings.path, settings.rate, settings.video, settings.musicPath,
-                                              interrupted);
+        auto encoder = std::make_unique<VideoEncoder>(settings.path, output.container, settings.rate, settings.video,
+                                                      settings.musicPath, settings.musicChosen, interrupted);
+        video = encoder.get();
+        sink = std::move(encoder);
     }
     // The renderer hands frames over and draws on while a thread writes them.
     // Two in flight: the writer has the next frame as soon as it is done with
@@ -272,29 +284,31 @@ int captureInto(const CaptureSettings& settings, FramePathKind kind, const Frame
             return exitCodeForSignal(signal);
         }
         failure = error;
-        return kCaptureOutputFailed;
+        return video && video->musicUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
     }
-    ShowCapture recorder(settings, std::move(sink), show.show ? show.show->lengthMs : kBuiltinLengthMs);
+    ShowCapture recorder(settings, std::move(sink), show.show ? show.show->lengthMs : kBuiltinLengthMs,
+                         video ? video->notice() : std::string());
     return runApplication(recorder, failure, show);
 }
 
 }  // namespace
 
-int runCapture(const CaptureSettings& settings, std::string& failure, const RunOptions& show) {
-    FramePattern pattern;
-    const FramePathKind kind = classifyFramePath(settings.path, pattern);
-    if (kind == FramePathKind::Invalid) {
-        failure = "bad capture path '" + settings.path +
-                  "': PNG frames take one frame number (%d or %0Nd), and %% for a percent sign";
-        return kCaptureBadRequest;
+int runCapture(const CaptureSettings& asked, std::string& failure, const RunOptions& show) {
+    CaptureOutput output;
+    if (!classifyCaptureOutput(asked.path, output, failure)) return kCaptureBadRequest;
+    CaptureSettings settings = asked;
+    if (output.kind == CaptureKind::Picture) {
+        // One picture: the first frame at or after --from, and no other.
+        const int32_t first = frameTimeMs(framesBefore(settings.fromMs, settings.rate), settings.rate);
+        if (first < settings.toMs) settings.toMs = first + 1;
     }
-    const std::string target = kind == FramePathKind::Sequence ? framePathFor(pattern, 0) : settings.path;
+    const std::string target = output.kind == CaptureKind::Video ? settings.path : framePathFor(output.pattern, 0);
     // Frames go into a folder of their own, made when missing; a video's
     // folder must exist (a typo there should not grow a tree of folders).
     std::vector<std::string> madeFolders;
-    if (kind == FramePathKind::Sequence && !makeDirectories(directoryOf(target), madeFolders, failure))
+    if (output.kind == CaptureKind::Frames && !makeDirectories(directoryOf(target), madeFolders, failure))
         return kCaptureOutputFailed;
-    const int result = captureInto(settings, kind, pattern, target, failure, show);
+    const int result = captureInto(settings, output, target, failure, show);
     if (result != 0) removeDirectories(madeFolders);
     return result;
 }

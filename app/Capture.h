@@ -13,7 +13,8 @@
 
 // Exit codes besides 0, from the programs' shared table.
 constexpr int kCaptureCannotRender = kExitFailure;          // no GL window or scene
-constexpr int kCaptureBadRequest = kExitUsage;              // a bad frame-number path, no frame in range,
+constexpr int kCaptureBadInput = kExitFailure;              // music named with --music that cannot be used
+constexpr int kCaptureBadRequest = kExitUsage;              // a path that is no capture output, no frame in range,
                                                             // a size beyond the driver
 constexpr int kCaptureOutputFailed = kExitOutputNotWritten; // unwritable path, no ffmpeg, a failed write
 // SIGINT, SIGTERM or SIGHUP ends a capture with exitCodeForSignal(signal),

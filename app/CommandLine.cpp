@@ -3,12 +3,11 @@
 #include <cctype>
 #include <string_view>
 
-#include "capture/FramePath.h"
+#include "capture/CaptureOutput.h"
 #include "app/TransportOptions.h"
 #include "image/MemoryLimit.h"
 #include "show/ShowValues.h"
 #include "tools/cli/Arguments.h"
-#include "tools/cli/OutputFile.h"
 
 namespace {
 
@@ -16,8 +15,9 @@ namespace {
 bool parseVideoQuality(const Arguments& arguments, bool capture, CaptureSettings& settings, std::string& error) {
     const bool crf = arguments.has("crf"), preset = arguments.has("preset");
     if (!crf && !preset) return true;
-    FramePattern pattern;
-    if (!capture || classifyFramePath(settings.path, pattern) != FramePathKind::Video) {
+    CaptureOutput output;
+    std::string ignored;
+    if (!capture || !classifyCaptureOutput(settings.path, output, ignored) || output.kind != CaptureKind::Video) {
         error = "--crf and --preset set the video encoder: they need --capture with a video file (show.mp4)";
         return false;
     }
@@ -50,7 +50,9 @@ const Option kOptions[] = {
                        "scaled to fit, black bars fill the rest"},
     {"no-vsync", 0, nullptr, "do not wait for the display's refresh between frames"},
     {"music", 0, "FILE", "the soundtrack instead of the show's own music (the built-in show's is "
-                         "tundrawaves.mp3 in the working directory; the show runs silent without it)"},
+                         "tundrawaves.mp3 in the working directory; the show runs silent without it, a video "
+                         "capture fails on music named here that cannot be used). A FIFO or <(...) is read "
+                         "whole in the background: silent until it came"},
     {"start", 0, "MS", "play from MS milliseconds into the show (with its music); below the show's length"},
     {"loop", 0, "FROM:TO", "on reaching TO milliseconds jump back to FROM, music included, again and again"},
     {"speed", 0, "F", "play at F times the normal speed, 0.25 to 4; the music follows like a tape (its "
@@ -58,9 +60,10 @@ const Option kOptions[] = {
     {"capture", 0, "PATH", "render the show off-screen, no display needed, at a fixed frame rate: frame k "
                            "is drawn at floor(k * 1000 / RATE) ms. A PATH with a frame number "
                            "(frames/%05d.png) writes one PNG file per frame, numbered by k (%% there is a "
-                           "percent sign); any other PATH (show.mp4, show.mkv) is a video written by ffmpeg "
-                           "(H.264, with the music as it would play), and a % in it is an ordinary character "
-                           "(50%.mp4)"},
+                           "percent sign); a PNG name without one (shot.png) one picture, the first frame "
+                           "written; a .mp4, .mkv or .mov PATH (or a device or FIFO) a video written by "
+                           "ffmpeg (H.264, with the music as it would play), and a % in it is an ordinary "
+                           "character (50%.mp4)"},
     {"fps", 0, "RATE", "capture frame rate: a whole number (60, the default) or a fraction such as "
                        "60000/1001; from 1 to 1000 frames a second"},
     {"from", 0, "MS", "capture only frames at MS milliseconds and later"},
@@ -143,6 +146,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         result.run.musicPath = arguments.value("music");
         result.captureSettings.musicPath = result.run.musicPath;
         result.musicChosen = true;
+        result.captureSettings.musicChosen = true;
     }
 
     if (!parseTransportOptions(arguments, result.run.transport, error)) return fail(error);
@@ -182,10 +186,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return fail("--start, --loop and --speed are for playing; a capture takes --from and --to");
     if (result.capture && arguments.has("no-vsync")) return fail("--capture shows no window: it excludes --no-vsync");
     if (result.captureSettings.fromMs >= result.captureSettings.toMs) return fail("--from must be below --to");
-    FramePattern pattern;
-    if (result.capture && classifyFramePath(result.captureSettings.path, pattern) == FramePathKind::Sequence &&
-        !hasPngExtension(result.captureSettings.path))
-        return fail("'" + result.captureSettings.path + "' does not end in .png: frames are written as PNG pictures");
+    CaptureOutput output;
+    if (result.capture && !classifyCaptureOutput(result.captureSettings.path, output, error)) return fail(error);
     return result;
 }
 

@@ -1,14 +1,106 @@
 #include "capture/CaptureFiles.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 std::string temporaryName(const std::string& directory, const std::string& tag) {
-    return directory + "/.velta-" + std::to_string(static_cast<long>(getpid())) + "-" + tag;
+    return directory + "/.velta-" + std::to_string(static_cast<long>(getpid())) + "-" + tag.substr(0, kTemporaryTagLimit);
+}
+
+std::string temporaryFolderFor(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        const char* folder = std::getenv("TMPDIR");
+        return folder && folder[0] ? folder : "/tmp";
+    }
+    return directoryOf(path);
+}
+
+bool checkReplaceable(const std::string& path, std::string& error) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(path.c_str(), W_OK) == 0) return true;
+    error = "cannot write '" + path + "': " + std::strerror(errno);
+    return false;
+}
+
+namespace {
+
+bool stopAsked(const std::function<bool()>& stop, std::string& error) {
+    if (!stop || !stop()) return false;
+    error = "stopped";
+    return true;
+}
+
+// Copies `finished` into the FIFO `path`: its reader is waited for and each
+// write waits for room, a tenth of a second at a time, asking `stop`.
+bool copyIntoFifo(const std::string& finished, const std::string& path, const std::function<bool()>& stop,
+                  std::string& error) {
+    const int in = open(finished.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = "cannot read '" + finished + "': " + std::strerror(errno);
+        return false;
+    }
+    int out = -1;
+    // Opening a FIFO for writing waits for a reader; without O_NONBLOCK that
+    // wait would take no signal.
+    while ((out = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && (errno == ENXIO || errno == EINTR)) {
+        if (stopAsked(stop, error)) {
+            close(in);
+            return false;
+        }
+        poll(nullptr, 0, 100);
+    }
+    if (out < 0) error = "cannot write '" + path + "': " + std::strerror(errno);
+    char buffer[65536];
+    bool ok = out >= 0;
+    while (ok) {
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = "cannot read '" + finished + "': " + std::strerror(errno);
+            ok = false;
+        }
+        if (got <= 0) break;
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t written = write(out, buffer + done, static_cast<size_t>(got - done));
+            if (written > 0) {
+                done += written;
+            } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+                if (stopAsked(stop, error)) ok = false;
+                pollfd room{out, POLLOUT, 0};
+                if (ok) poll(&room, 1, 100);
+            } else {
+                error = "cannot write '" + path + "': " + std::strerror(written < 0 ? errno : EIO);
+                ok = false;
+            }
+        }
+    }
+    close(in);
+    if (out >= 0 && close(out) != 0 && ok) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool deliverOutput(const std::string& finished, const std::string& path, const std::function<bool()>& stop,
+                   std::string& error) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+        const bool ok = copyIntoFifo(finished, path, stop, error);
+        unlink(finished.c_str());
+        return ok;
+    }
+    return moveIntoOutput(finished, path, error);
 }
 
 bool checkWritableDirectory(const std::string& directory, std::string& error) {

@@ -15,5 +15,6 @@ struct CaptureSettings {
     int width = 640;    // --size WxH: both even
     int height = 480;
     std::string musicPath = "tundrawaves.mp3";  // --music FILE
+    bool musicChosen = false;                   // named with --music: it must be usable
     VideoQuality video;  // --crf, --preset
 };

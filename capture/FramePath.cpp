@@ -61,6 +61,7 @@ FramePathKind classifyFramePath(const std::string& path, FramePattern& pattern) 
 }
 
 std::string framePathFor(const FramePattern& pattern, int64_t frame) {
+    if (pattern.single) return pattern.prefix;
     std::string number = std::to_string(frame);
     if (static_cast<int>(number.size()) < pattern.width)
         number.insert(0, static_cast<size_t>(pattern.width) - number.size(), '0');

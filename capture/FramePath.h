@@ -13,6 +13,7 @@ struct FramePattern {
     std::string prefix;  // text before the number, "%%" already folded to "%"
     std::string suffix;  // text after it
     int width = 0;       // zero-padded to this many digits
+    bool single = false; // one picture: prefix alone is its name, no number
 };
 
 enum class FramePathKind { Sequence, Video, Invalid };

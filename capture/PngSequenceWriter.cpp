@@ -30,7 +30,8 @@ bool PngSequenceWriter::write(int64_t frame, int, std::vector<uint8_t>& bgra, in
 
 std::string PngSequenceWriter::temporaryFor(int64_t frame) const {
     const std::string path = framePathFor(pattern_, frame);
-    return temporaryName(directoryOf(path), "frame-" + baseNameOf(path));
+    // The frame's number first: names cut short stay apart.
+    return temporaryName(temporaryFolderFor(path), "frame-" + std::to_string(frame) + "-" + baseNameOf(path));
 }
 
 bool PngSequenceWriter::finish(std::string& error) {
@@ -43,13 +44,14 @@ bool PngSequenceWriter::finish(std::string& error) {
             error = "cannot write '" + path + "': it is a directory";
             return false;
         }
+        if (!checkReplaceable(path, error)) return false;
     }
     // Renames only: this takes moments even for a whole show.
     for (size_t i = 0; i < written_.size(); ++i) {
         const std::string path = framePathFor(pattern_, written_[i]);
         struct stat info;
         const bool taken = lstat(path.c_str(), &info) == 0;
-        const bool moved = moveIntoOutput(temporaryFor(written_[i]), path, error);
+        const bool moved = deliverOutput(temporaryFor(written_[i]), path, stop_, error);
         if (moved && !taken) created_.push_back(path);
         if (!moved) {
             // Its temporary is gone either way; the rest wait for discard().

@@ -88,16 +88,25 @@ SoundtrackResult SoundtrackMixer::open(const std::string& musicPath, const std::
     sampleRate_ = sampleRate;
     next_ = 0;
     const int fd = ::open(musicPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return SoundtrackResult::NoMusic;
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return SoundtrackResult::NoMusic;
+    }
+    const std::string notMusic = "not MP3 music that can be decoded";
     struct stat info;
     SoundtrackResult result = SoundtrackResult::NoMusic;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        error = "it is a directory";
         result = SoundtrackResult::NoMusic;
     } else if (S_ISREG(info.st_mode)) {
         result = music_.open(musicPath.c_str()) ? SoundtrackResult::Written : SoundtrackResult::NoMusic;
+        if (result == SoundtrackResult::NoMusic) error = notMusic;
     } else {
         result = copyMusic(fd, S_ISFIFO(info.st_mode), stop, copyPath, error);
-        if (result == SoundtrackResult::Written && !music_.open(copyPath.c_str())) result = SoundtrackResult::NoMusic;
+        if (result == SoundtrackResult::Written && !music_.open(copyPath.c_str())) {
+            result = SoundtrackResult::NoMusic;
+            error = notMusic;
+        }
         // The decoder keeps its own descriptor: the copy's name can go now.
         std::remove(copyPath.c_str());
     }

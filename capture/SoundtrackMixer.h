@@ -24,7 +24,8 @@ public:
     // kMusicCopyLimit bytes, to `copyPath`, with waits that ask `stop` (a
     // FIFO nobody writes to would otherwise hold the capture for ever); the
     // copy's name is gone again when this returns. Written: the music is
-    // open. NoMusic: it is missing or undecodable (a silent video).
+    // open. NoMusic: it is missing or undecodable (a silent video), the reason
+    // in `error`.
     // WriteFailed: the copy could not be written, with a reason. Stopped:
     // `stop` asked to end.
     SoundtrackResult open(const std::string& musicPath, const std::string& copyPath, FrameRate rate,

@@ -41,15 +41,16 @@ std::string firstLine(const std::string& text) {
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, std::string musicPath,
-                           std::function<bool()> stop)
-    : path_(std::move(path)), rate_(rate), quality_(std::move(quality)), musicPath_(std::move(musicPath)),
-      stop_(std::move(stop)) {
-    const std::string directory = directoryOf(path_);
+VideoEncoder::VideoEncoder(std::string path, std::string container, FrameRate rate, VideoQuality quality,
+                           std::string musicPath, bool musicRequired, std::function<bool()> stop)
+    : path_(std::move(path)), container_(std::move(container)), rate_(rate), quality_(std::move(quality)),
+      musicPath_(std::move(musicPath)), musicRequired_(musicRequired), stop_(std::move(stop)) {
+    const std::string directory = temporaryFolderFor(path_);
     const std::string base = withoutPercent(baseNameOf(path_));
-    // The extension stays last: ffmpeg picks the container by it.
+    // ffmpeg is told the container: the names need no extension, and are cut
+    // short enough for any name the target may have.
     videoTemp_ = temporaryName(directory, "video-" + base);
-    muxTemp_ = temporaryName(directory, base);
+    muxTemp_ = temporaryName(directory, "mux-" + base);
     soundTemp_ = temporaryName(directory, "soundtrack.m4a");
     encoder_.setStopCheck(stop_);
     soundEncoder_.setStopCheck(stop_);
@@ -73,7 +74,15 @@ bool VideoEncoder::start(std::string& error) {
     case SoundtrackResult::Written:
         break;
     case SoundtrackResult::NoMusic:
-        return true;  // a video without sound
+        if (musicRequired_) {
+            musicUnusable_ = true;
+            error = "cannot use the music '" + musicPath_ + "': " + error;
+            return false;
+        }
+        notice_ = "the video will have no sound: no music in '" + musicPath_ + "' (" + error +
+                  "); --music FILE names the music";
+        error.clear();
+        return true;
     case SoundtrackResult::Stopped:
         error = "stopped";
         return false;
@@ -101,7 +110,7 @@ bool VideoEncoder::startEncoder(int width, int height, std::string& error) {
         "-f", "rawvideo", "-pix_fmt", planar_ ? "yuv420p" : "bgra",
         "-s", std::to_string(width) + "x" + std::to_string(height), "-framerate", rateText(rate_), "-i", "pipe:0",
         "-c:v", "libx264", "-preset", quality_.preset, "-crf", std::to_string(quality_.crf),
-        "-pix_fmt", "yuv420p", videoTemp_};
+        "-pix_fmt", "yuv420p", "-f", container_, videoTemp_};
     arguments.insert(arguments.end(), rest.begin(), rest.end());
     if (!encoder_.startKeepingErrors(arguments, true)) {
         error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
@@ -179,7 +188,7 @@ bool VideoEncoder::finish(std::string& error) {
         // Both streams are encoded already: they are only copied into one file.
         std::vector<std::string> arguments = quietFfmpeg();
         const std::vector<std::string> rest = {"-i", videoTemp_, "-i", soundTemp_, "-map", "0:v", "-map", "1:a",
-                                               "-c", "copy", muxTemp_};
+                                               "-c", "copy", "-f", container_, muxTemp_};
         arguments.insert(arguments.end(), rest.begin(), rest.end());
         if (!runFfmpeg(arguments, error)) return false;
         finished = muxTemp_;
@@ -187,7 +196,7 @@ bool VideoEncoder::finish(std::string& error) {
     // The last moment a signal can still leave the old output as it was.
     if (stopped(error)) return false;
     // Through a link to its target, into a device or FIFO: never replace them.
-    if (!moveIntoOutput(finished, path_, error)) return false;
+    if (!deliverOutput(finished, path_, stop_, error)) return false;
     removeTemporaries();
     return true;
 }

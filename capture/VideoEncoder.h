@@ -1,11 +1,12 @@
 #pragma once
 // A video file written by ffmpeg child processes: raw frames through a pipe,
-// encoded as H.264 (yuv420p), the container chosen by the file's extension.
+// encoded as H.264 (yuv420p), in the container the capture's outputs table
+// names for the path (capture/CaptureOutput.h).
 // With music, the soundtrack is mixed frame by frame as the frames are
 // written and encoded (AAC) by a second ffmpeg at the same time, so at the
 // end the two streams are only put together. All of it is written under
-// temporary names in the target's directory; the file appears under its name
-// only when complete.
+// temporary names (in the target's directory, or for a device or FIFO in the
+// temporary folder); the file appears under its name only when complete.
 #include <functional>
 
 #include "capture/CaptureSink.h"
@@ -16,12 +17,15 @@
 
 class VideoEncoder : public CaptureSink {
 public:
-    // `musicPath`: the soundtrack's music (empty, missing or undecodable: a
-    // video without sound). `stop` is asked while waiting for ffmpeg (a full
-    // pipe, an encode or mux to finish) or for the music (a FIFO); true ends
-    // the wait, kills ffmpeg and fails the step.
-    VideoEncoder(std::string path, FrameRate rate, VideoQuality quality, std::string musicPath,
-                 std::function<bool()> stop = {});
+    // `container`: ffmpeg's name for it ("mp4"). `musicPath`: the
+    // soundtrack's music (empty: a video without sound). Music that cannot
+    // be read or decoded fails start() when `musicRequired` (named by the
+    // user; musicUnusable() then says so), else it gives a video without
+    // sound and a notice(). `stop` is asked while waiting for ffmpeg (a full
+    // pipe, an encode or mux to finish), for the music (a FIFO) or for the
+    // output FIFO's reader; true ends the wait, kills ffmpeg and fails the step.
+    VideoEncoder(std::string path, std::string container, FrameRate rate, VideoQuality quality,
+                 std::string musicPath, bool musicRequired, std::function<bool()> stop = {});
     ~VideoEncoder() override;
 
     // Checks that ffmpeg is there, opens the music and starts the
@@ -33,6 +37,11 @@ public:
     void discard() override;
     // Kills ffmpeg, so that a write blocked on it fails.
     void interrupt() override;
+    // start() failed on music the user named (bad input, not a failed write).
+    bool musicUnusable() const { return musicUnusable_; }
+    // After start(): one line for the user when the video will have no sound
+    // although music was meant (the default music is missing); else empty.
+    const std::string& notice() const { return notice_; }
 
 private:
     bool startEncoder(int width, int height, std::string& error);
@@ -43,9 +52,13 @@ private:
     void removeTemporaries();
 
     std::string path_;
+    std::string container_;
     FrameRate rate_;
     VideoQuality quality_;
     std::string musicPath_;
+    bool musicRequired_;
+    bool musicUnusable_ = false;
+    std::string notice_;
     std::function<bool()> stop_;
     // ffmpeg's stderr is kept in memory: on a full disk a log file beside
     // the video would be empty.

@@ -3,10 +3,15 @@
 // rate (linear interpolation when it differs from the file's rate).
 //
 // Contract:
-//   open(path)   -> true when the file exists, can be read and its first frame
-//                   decodes; false otherwise (the stream then yields silence).
-//                   Never waits for a writer: a FIFO (or device) is read as
-//                   it comes, and one nobody writes to is empty (false).
+//   open(path)   -> a regular file: true when it exists, can be read and its
+//                   first frame decodes; false otherwise (the stream then
+//                   yields silence). Anything else that can be opened (a
+//                   FIFO, `<(...)`, a device): true at once. It is read whole
+//                   (up to PipeBuffer's limit) into memory by a thread of its
+//                   own while the stream plays silence and counts its time
+//                   (waiting() is true); once all of it came the stream plays
+//                   on from where it stands by then, or stays silent when it
+//                   does not decode. No call ever waits for its writer.
 //   read(out, n) -> writes n interleaved stereo frames in -1..1 to out and
 //                   returns how many of them came from the file; after the
 //                   end of the file the rest is silence.
@@ -16,10 +21,16 @@
 //   timeMs()     -> the file position of the next frame read, in ms.
 //   setPlaybackRate(hz) -> the file is read as if its rate were hz (a tape
 //                   played faster or slower: pitch and tempo change together).
-// Nothing allocates after open, so read may run on an audio thread. One
-// thread at a time.
+//                   While waiting() the rate is taken as kWaitingRate, and
+//                   the ratio asked for applies to the real one later.
+// Nothing allocates after open, so read may run on an audio thread (but the
+// one read that takes over music that has just come in full). One thread at a
+// time.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "compat/PipeBuffer.h"
 
 class SoundStream {
 public:
@@ -28,18 +39,29 @@ public:
     SoundStream(const SoundStream&) = delete;
     SoundStream& operator=(const SoundStream&) = delete;
 
+    // The rate a stream reports while its music is still coming.
+    static constexpr int kWaitingRate = 44100;
+
     bool open(const char* path);
-    // The file's own sample rate (0 before a successful open).
+    // The file's own sample rate (0 before a successful open, and while waiting()).
     int sourceRate() const { return sourceRate_; }
+    // Music from a pipe that has not come in full yet: silence meanwhile.
+    bool waiting() const { return pending() && !pipe_->complete(); }
     // The rate read produces; the file's rate until set.
     void setOutputRate(int rate);
     int read(float* out, int frames);
     bool seekTo(int ms);
     int timeMs() const;
     // The rate the file plays at (its own until set; 0 before open).
-    int playbackRate() const { return playbackRate_ > 0 ? playbackRate_ : sourceRate_; }
+    int playbackRate() const;
     void setPlaybackRate(int hz);
-    bool finished() const { return !current_.valid; }
+    bool finished() const { return !pending() && !current_.valid; }
+
+    // Where the decoder reads a pipe's music from memory.
+    struct Memory {
+        const PipeBuffer* pipe = nullptr;
+        size_t position = 0;
+    };
 
 private:
     struct Frame {
@@ -49,6 +71,15 @@ private:
     };
 
     void close();
+    // Music from a pipe that the decoder has not taken over yet (the next read does).
+    bool pending() const { return pipe_ && !adopted_; }
+    // After the decoder is open on a file or on memory: its format and first
+    // frame. False when it gives no audio.
+    bool startDecoding();
+    // Music from a pipe came in full: decodes it from memory and stands at
+    // the time counted meanwhile. False when it does not decode.
+    bool adoptPipe();
+    bool seekFrame(int64_t frame);
     // The next stereo frame of the file; invalid (silent) once it has ended.
     Frame nextFrame();
     // Decodes the next MPEG frame into the decoder's buffer; false at the end
@@ -59,7 +90,13 @@ private:
     void prime();
 
     void* handle_ = nullptr;            // mpg123_handle
-    int pipe_ = -1;                     // ours to close: a FIFO or device the decoder reads
+    // Music that is not a regular file, read by a thread of its own; the
+    // decoder reads its bytes once they are complete.
+    std::unique_ptr<PipeBuffer> pipe_;
+    bool adopted_ = false;              // the decoder reads pipe_'s bytes
+    Memory memory_;
+    double waitedMs_ = 0.0;             // the stream's time while waiting()
+    double waitingSpeed_ = 1.0;         // playback rate / source rate asked for while waiting()
     const int16_t* samples_ = nullptr;  // the decoded MPEG frame, interleaved stereo
     size_t sampleFrames_ = 0;
     size_t position_ = 0;

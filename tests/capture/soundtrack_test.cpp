@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/CaptureSoundtrack.h"
@@ -93,10 +94,14 @@ TEST(CaptureSoundtrack, ARangeTakesTheMusicFromItsFirstFrame) {
 TEST(CaptureSoundtrack, NoMusicFileMeansNoSoundtrack) {
     const std::string dir = makeTempDir("soundtrack_none");
     soundtest::writeBytes(dir + "/junk.mp3", std::vector<char>(5000, 'j'));
-    for (const std::string& music : {dir + "/missing.mp3", dir + "/junk.mp3", dir}) {
+    // Each with its reason, for the one line the capture prints.
+    const std::pair<std::string, std::string> cases[] = {{dir + "/missing.mp3", "No such file or directory"},
+                                                         {dir + "/junk.mp3", "not MP3 music"},
+                                                         {dir, "it is a directory"}};
+    for (const auto& [music, reason] : cases) {
         const Mixed mixed = mixFrames(music, FrameRate{60, 1}, 0, {255});
         EXPECT_EQ(mixed.result, SoundtrackResult::NoMusic) << music;
-        EXPECT_TRUE(mixed.error.empty()) << mixed.error;
+        EXPECT_NE(mixed.error.find(reason), std::string::npos) << music << ": " << mixed.error;
     }
 }
 

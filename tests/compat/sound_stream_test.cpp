@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -119,51 +124,128 @@ TEST(SoundStream, RefusesWhatItCannotDecode) {
     EXPECT_FALSE(stream.open(nullptr));
 }
 
-// Music through a FIFO (a FIFO named tundrawaves.mp3, `--music <(...)`): read
-// as it comes once a writer is there; with none, open must not wait for one.
-TEST(SoundStream, AFifoIsReadAsItComesAndNeverWaitedFor) {
+namespace {
+
+// Runs `work` on a thread and says whether it ended within `limit`; when it
+// did not, `release` is called (to let it end) before the thread is joined.
+bool endsWithin(std::chrono::seconds limit, const std::function<void()>& work, const std::function<void()>& release) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool inTime = done;
+    if (!inTime) release();
+    worker.join();
+    return inTime;
+}
+
+// A FIFO's writer, as a shell's `cat > fifo` or `<(...)` is: opens its end,
+// writes the first `before` bytes, then stalls (holding its end open) until
+// let go, writes the rest and closes.
+class StallingWriter {
+public:
+    StallingWriter(const std::string& fifo, const std::vector<char>& bytes, size_t before)
+        : thread_([this, fifo, &bytes, before] {
+              const int fd = open(fifo.c_str(), O_WRONLY);
+              if (fd < 0) return;
+              writeAll(fd, bytes.data(), before);
+              std::unique_lock<std::mutex> lock(mutex_);
+              changed_.wait(lock, [this] { return released_; });
+              lock.unlock();
+              writeAll(fd, bytes.data() + before, bytes.size() - before);
+              close(fd);
+          }) {}
+    ~StallingWriter() {
+        release();
+        thread_.join();
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static void writeAll(int fd, const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = write(fd, data, size);
+            if (n <= 0) return;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Music through a FIFO (a FIFO named tundrawaves.mp3, `--music <(...)`): the
+// audio thread reads it and the show seeks it, so no call may wait for its
+// writer. It is silent while it comes, its time counted as if it played, and
+// once complete it plays from that time, sample for sample as the file does.
+TEST(SoundStream, AFifoIsNeverWaitedForAndPlaysFromItsTimeOnceComplete) {
     const std::string dir = makeTempDir("sound_stream_fifo");
     signal(SIGPIPE, SIG_IGN);  // the writer may outlive a reader that gave up
-    const std::string mp3 = makeTone(dir, "tone", 44100, 2, 2.0, 440.0, 0.5);
+    const std::string mp3 = makeTone(dir, "tone", 44100, 2, 3.0, 440.0, 0.5);
     const std::vector<char> bytes = soundtest::readBytes(mp3);
     const std::string fifo = dir + "/music.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-    const auto started = std::chrono::steady_clock::now();
-    SoundStream nobodyWrites;
-    EXPECT_FALSE(nobodyWrites.open(fifo.c_str()));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "open waited for a writer";
+    {
+        // Nobody writes: silence whose time runs on, never a wait.
+        SoundStream nobodyWrites;
+        ASSERT_TRUE(endsWithin(std::chrono::seconds(5), [&] { EXPECT_TRUE(nobodyWrites.open(fifo.c_str())); }, [] {}))
+            << "open waited for a writer";
+        EXPECT_TRUE(nobodyWrites.waiting());
+        EXPECT_FALSE(nobodyWrites.finished());
+        std::vector<float> out(2 * 4410, 1.0f);
+        EXPECT_EQ(nobodyWrites.read(out.data(), 4410), 0);
+        for (float sample : out) ASSERT_EQ(sample, 0.0f);
+        EXPECT_EQ(nobodyWrites.timeMs(), 100);
+    }
 
+    // The file played from 1.5 s: what the FIFO must give once it is complete.
     SoundStream fromFile;
     ASSERT_TRUE(fromFile.open(mp3.c_str()));
-    std::vector<float> expected(44100 * 2);
-    fromFile.read(expected.data(), 44100);
+    ASSERT_TRUE(fromFile.seekTo(1500));
+    std::vector<float> expected(2 * 22050);
+    fromFile.read(expected.data(), 22050);
 
-    // The writer opens its end first, as a shell's `cat > fifo` or `<(...)` has.
-    std::atomic<bool> writerReady{false};
-    std::thread writer([&] {
-        const int fd = open(fifo.c_str(), O_WRONLY);
-        writerReady = true;
-        if (fd < 0) return;
-        for (size_t done = 0; done < bytes.size();) {
-            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        close(fd);
-    });
-    // Held open for reading so the writer's open returns; the stream opens its own.
-    const int holder = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(holder, 0);
-    for (int i = 0; i < 500 && !writerReady; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    SoundStream fromFifo;
-    const bool opened = fromFifo.open(fifo.c_str());
-    close(holder);
-    std::vector<float> got(44100 * 2);
-    if (opened) fromFifo.read(got.data(), 44100);
-    fromFifo.seekTo(0);  // a pipe cannot seek: must fail harmlessly
-    writer.join();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(fromFifo.sourceRate(), 44100);
-    EXPECT_TRUE(got == expected) << "the FIFO's samples differ from the file's";
+    // The writer stalls after its first 4 KiB (a tenth of a second of music),
+    // as the issue's `(head -c 400000 t.mp3; sleep 25) > m` does.
+    auto writer = std::make_unique<StallingWriter>(fifo, bytes, 4096);
+    SoundStream stream;
+    std::vector<float> got(2 * 22050, 1.0f);
+    const bool inTime = endsWithin(std::chrono::seconds(10), [&] {
+        EXPECT_TRUE(stream.open(fifo.c_str()));
+        // The audio thread reads past what came; the show seeks, forward and back.
+        stream.read(got.data(), 22050);
+        stream.seekTo(2500);
+        stream.seekTo(1000);
+        stream.read(got.data(), 22050);
+    }, [&] { writer->release(); });
+    EXPECT_TRUE(inTime) << "reading or seeking waited for the stalled writer";
+    for (float sample : got) ASSERT_EQ(sample, 0.0f) << "sound from a FIFO that is not complete";
+    EXPECT_EQ(stream.timeMs(), 1500);  // 1000 ms, then half a second of silence
+    EXPECT_EQ(stream.sourceRate(), 0);
+
+    writer->release();
+    writer.reset();  // the writer wrote all and closed its end
+    for (int i = 0; i < 500 && stream.waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(stream.waiting());
+    // Taken over on the next read, at the time it stands at.
+    std::fill(got.begin(), got.end(), 1.0f);
+    stream.read(got.data(), 22050);
+    EXPECT_EQ(stream.sourceRate(), 44100);
+    EXPECT_TRUE(got == expected) << "the FIFO's samples differ from the file's at 1.5 s";
+    // Complete, it seeks back like a file.
+    ASSERT_TRUE(stream.seekTo(1500));
+    stream.read(got.data(), 22050);
+    EXPECT_TRUE(got == expected) << "after a seek back the FIFO's samples differ from the file's";
 }

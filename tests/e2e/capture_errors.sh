@@ -50,8 +50,8 @@ expect_error 2 "no frame" --capture 'f%04d.png' --fps 1 --from 46000 --to 50000
 # A frame pattern's missing folders are made for it, and taken away again
 # when the capture fails.
 expect_error 2 "no frame" --capture 'made/frames/f%04d.png' --fps 1 --from 46000 --to 50000
-# ffmpeg refuses the container: its reason, and nothing left.
-expect_error 3 "ffmpeg" --capture a.nosuchformat --fps 1 --to 1000
+# A container the capture does not write: refused before anything runs.
+expect_error 2 "\.mp4, \.mkv or \.mov" --capture a.nosuchformat --fps 1 --to 1000
 
 # A later frame's name taken by a folder: found before any frame gets its
 # name, so an earlier capture's frames there stay as they were.

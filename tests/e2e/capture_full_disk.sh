@@ -32,7 +32,9 @@ capture_on_full_disk() {  # ARGS...: velta fails for want of room, with one line
   ) >"$work/out" 2>"$work/err"
   local code=$?
   [ "$code" -eq 3 ] || fail "velta $*: exit code $code: $(cat "$work/err")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "velta $*: expected one line on stderr: $(cat "$work/err")"
+  # (Besides the line saying that a video without music has no sound.)
+  [ "$(grep -v -c '^velta: the video will have no sound: ' "$work/err")" -eq 1 ] ||
+    fail "velta $*: expected one line on stderr: $(cat "$work/err")"
   grep -q "$reason" "$work/err" || fail "velta $*: the line does not say '$reason': $(cat "$work/err")"
   after=$(listing)
   [ "$before" = "$after" ] || fail "velta $*: the folder changed: $(diff <(echo "$before") <(echo "$after"))"

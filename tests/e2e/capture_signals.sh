@@ -97,17 +97,19 @@ kill -s "$signal" "$velta_pid"
 started=$(date +%s%N)
 # Its line comes once the capture has been taken down; the sanitizers' leak
 # check after it can take seconds more on a busy machine.
+# (Without music a video capture has said first that it will have no sound.)
 for _ in $(seq 500); do
-  [ -s "$work/err" ] && break
+  grep -q "interrupted" "$work/err" && break
   sleep 0.02
 done
-[ -s "$work/err" ] || fail "no word from velta 10 s after SIG$signal"
+grep -q "interrupted" "$work/err" || fail "no word from velta 10 s after SIG$signal: $(cat "$work/err")"
 echo "$stage, SIG$signal: said so $(( ($(date +%s%N) - started) / 1000000 )) ms after the signal"
 expect_exit_within 30000
 
 number=$(kill -l "$signal")
 [ "$exit_code" -eq $((128 + number)) ] || fail "exit code $exit_code after SIG$signal: $(cat "$work/err")"
-[ "$(wc -l <"$work/err")" -eq 1 ] || fail "expected one line on stderr: $(cat "$work/err")"
+[ "$(grep -v -c '^velta: the video will have no sound: ' "$work/err")" -eq 1 ] ||
+  fail "expected one line on stderr: $(cat "$work/err")"
 grep -q "interrupted by signal $number" "$work/err" || fail "the message does not say so: $(cat "$work/err")"
 after=$(listing)
 [ "$before" = "$after" ] || fail "the folder changed: $(diff <(echo "$before") <(echo "$after"))"

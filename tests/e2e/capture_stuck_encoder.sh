@@ -30,7 +30,9 @@ way_out_starts
 kill -TERM "$velta_pid"
 expect_way_out
 [ "$exit_code" -eq 143 ] || fail "exit code $exit_code: $(cat "$work/err")"
-[ "$(wc -l <"$work/err")" -eq 1 ] || fail "expected one line, got: $(cat "$work/err")"
+# (Besides the line saying that the video, without music, has no sound.)
+[ "$(grep -v -c '^velta: the video will have no sound: ' "$work/err")" -eq 1 ] ||
+  fail "expected one line, got: $(cat "$work/err")"
 grep -q "interrupted by signal 15" "$work/err" || fail "message: $(cat "$work/err")"
 [ -z "$(ls -A)" ] || fail "left behind: $(ls -A)"
 ! kill -0 "$(cat "$work/encoder.pid")" 2>/dev/null || fail "the encoder still runs"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # --music FILE: the show and its capture find their music wherever it is,
 # started from a folder without tundrawaves.mp3 (an installed or moved
-# velta); a missing file keeps the silent show, quietly. --no-vsync only
-# changes pacing: the show plays and sounds the same. SDL's disk audio driver
-# writes what the device plays (16-bit stereo, in real time) to a file.
+# velta); a missing file keeps the silent show, quietly, but fails a capture
+# (a missing default music makes a silent video, with one line saying so).
+# --no-vsync only changes pacing: the show plays and sounds the same. SDL's
+# disk audio driver writes what the device plays (16-bit stereo, in real
+# time) to a file.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
@@ -54,8 +56,22 @@ play "a missing --music" --music "$work/music/none.mp3"
   fail "capture with --music: $(cat "$work/err")"
 streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 clip.mp4 | tr '\n' ' ')
 [ "$streams" = "video audio " ] || fail "capture with --music: streams '$streams'"
-"$VELTA" --capture silent.mp4 --fps 10 --to 1000 --music ../music/none.mp3 2>"$work/err" ||
-  fail "capture with a missing --music: $(cat "$work/err")"
+# Music named with --music that cannot be used ends a capture before its
+# first frame: exit code 1, one line, nothing written.
+printf '\211PNG\r\n\032\nnot music' >"$work/music/picture.png"
+for music in ../music/none.mp3 ../music/picture.png ../music; do
+  "$VELTA" --capture silent.mp4 --fps 10 --to 1000 --music "$music" 2>"$work/err"
+  code=$?
+  [ "$code" -eq 1 ] || fail "capture with the unusable --music $music: exit code $code: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^velta: cannot use the music '$music'" "$work/err" ||
+    fail "capture with the unusable --music $music: $(cat "$work/err")"
+  [ ! -e silent.mp4 ] || fail "capture with the unusable --music $music wrote a video"
+done
+# Without --music and without tundrawaves.mp3 here: a video without sound,
+# and one line that says so.
+"$VELTA" --capture silent.mp4 --fps 10 --to 1000 2>"$work/err" || fail "capture without music: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^velta: the video will have no sound: .*tundrawaves.mp3" "$work/err" ||
+  fail "capture without music: stderr: $(cat "$work/err")"
 streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 silent.mp4 | tr '\n' ' ')
-[ "$streams" = "video " ] || fail "capture with a missing --music: streams '$streams'"
+[ "$streams" = "video " ] || fail "capture without music: streams '$streams'"
 echo "ok"

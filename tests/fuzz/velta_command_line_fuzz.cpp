@@ -11,6 +11,7 @@
 
 #include "app/BuiltinShow.h"
 #include "app/CommandLine.h"
+#include "capture/CaptureOutput.h"
 #include "capture/FramePath.h"
 #include "capture/FrameRate.h"
 #include "capture/VideoQuality.h"
@@ -55,7 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_EXPECT(rate.numerator >= rate.denominator && rate.numerator <= 1000 * rate.denominator);
     FUZZ_EXPECT(capture.video.crf >= 0 && capture.video.crf <= 51 && isX264Preset(capture.video.preset));
     FramePattern pattern;
-    const bool video = line.capture && classifyFramePath(capture.path, pattern) == FramePathKind::Video;
+    CaptureOutput output;
+    std::string refused;
+    // An accepted capture names an output of the table.
+    const bool known = classifyCaptureOutput(capture.path, output, refused);
+    FUZZ_EXPECT(!line.capture || known);
+    const bool video = line.capture && output.kind == CaptureKind::Video;
     if (!video) FUZZ_EXPECT(capture.video.crf == 18 && capture.video.preset == "ultrafast");
     if (!line.capture) {
         FUZZ_EXPECT(capture.path.empty() && rate.numerator == 60 && rate.denominator == 1);

@@ -183,6 +183,13 @@ bool moveIntoOutput(const std::string& finished, const std::string& path, std::s
     struct stat info {};
     const bool absent = lstat(path.c_str(), &info) != 0 && errno == ENOENT;
     if (absent || S_ISREG(info.st_mode)) {
+        // As open() does: a file one may not write is not replaced, and a
+        // replaced file keeps its permissions.
+        if (!absent && (access(path.c_str(), W_OK) != 0 || chmod(finished.c_str(), info.st_mode & 07777) != 0)) {
+            error = "cannot write '" + path + "': " + std::strerror(errno);
+            unlink(finished.c_str());
+            return false;
+        }
         if (std::rename(finished.c_str(), path.c_str()) == 0) return true;
         error = "cannot write '" + path + "': " + std::strerror(errno);
         unlink(finished.c_str());

@@ -1,0 +1,52 @@
+// The table of capture outputs: what each --capture PATH writes, and the
+// names it refuses before anything runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "capture/CaptureOutput.h"
+
+TEST(CaptureOutput, EachPathIsAnOutputOfTheTableOrRefused) {
+    struct Case {
+        const char* path;
+        bool accepted;
+        CaptureKind kind;
+        const char* container;  // a video's; the file name written for PNG
+    };
+    const Case cases[] = {
+        {"show.mp4", true, CaptureKind::Video, "mp4"},
+        {"dir/Show.MKV", true, CaptureKind::Video, "matroska"},
+        {"clip.mov", true, CaptureKind::Video, "mov"},
+        {"50%.mp4", true, CaptureKind::Video, "mp4"},
+        {"/dev/null", true, CaptureKind::Video, "matroska"},  // a device: written into
+        {"frames/%05d.png", true, CaptureKind::Frames, "frames/00007.png"},
+        {"shot.png", true, CaptureKind::Picture, "shot.png"},
+        {"F.PNG", true, CaptureKind::Picture, "F.PNG"},
+        {"x.txt", false, CaptureKind::Video, ""},
+        {"x.webm", false, CaptureKind::Video, ""},
+        {"x.gif", false, CaptureKind::Video, ""},
+        {"noextension", false, CaptureKind::Video, ""},
+        {"dir.mp4/", false, CaptureKind::Video, ""},
+        {".mp4", false, CaptureKind::Video, ""},
+        {"frames/%05d.jpg", false, CaptureKind::Frames, ""},
+        {"f%s-%04d.png", false, CaptureKind::Frames, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CaptureOutput output;
+        std::string error;
+        ASSERT_EQ(classifyCaptureOutput(c.path, output, error), c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(output.kind, c.kind);
+        if (c.kind == CaptureKind::Video) EXPECT_EQ(output.container, c.container);
+        else EXPECT_EQ(framePathFor(output.pattern, 7), c.container);
+    }
+    // A refused video name is told which containers there are.
+    CaptureOutput output;
+    std::string error;
+    ASSERT_FALSE(classifyCaptureOutput("x.webm", output, error));
+    EXPECT_NE(error.find(".mp4, .mkv or .mov"), std::string::npos) << error;
+}
