@@ -145,7 +145,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (arguments.has("music")) {
         result.run.musicPath = arguments.value("music");
         result.captureSettings.musicPath = result.run.musicPath;
-        result.musicChosen = true;
         result.captureSettings.musicChosen = true;
     }
 
@@ -193,7 +192,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
 bool useShow(CommandLine& commandLine, std::shared_ptr<const ShowModel> show, std::string& error) {
     const int32_t length = show->lengthMs;
-    if (!commandLine.musicChosen) commandLine.run.musicPath = commandLine.captureSettings.musicPath = show->musicPath;
+    if (!commandLine.captureSettings.musicChosen)
+        commandLine.run.musicPath = commandLine.captureSettings.musicPath = show->musicPath;
     if (!checkTransportLimits(commandLine.run.transport, length, error)) return false;
     if (commandLine.capture && commandLine.captureSettings.fromMs >= length) {
         error = "no frame of the show lies in the range --from .. --to: the show ends at " + std::to_string(length) +

@@ -12,7 +12,6 @@ struct CommandLine {
     bool capture = false;  // --capture PATH: render off-screen into files instead of playing
     CaptureSettings captureSettings;
     std::string showPath;  // SHOW or --show SHOW; empty: the built-in show
-    bool musicChosen = false;  // --music overrides the show's music
     bool printShow = false;    // --print-show: the built-in show's text to standard output
     bool help = false;
     bool version = false;
