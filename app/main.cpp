@@ -5,13 +5,15 @@
 #include "app/Application.h"
 #include "app/Capture.h"
 #include "app/CommandLine.h"
+#include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
 
 int main(int argc, char** argv) {
+    guardStandardStreams();
     CommandLine commandLine = parseCommandLine(argc, argv);
     if (!commandLine.error.empty()) return usageError(kVeltaProgram, commandLine.error);
-    if (commandLine.help) return printHelp(kVeltaProgram);
-    if (commandLine.version) return printVersion(kVeltaProgram);
+    if (commandLine.help) return finishStandardOutput(kVeltaProgram, printHelp(kVeltaProgram));
+    if (commandLine.version) return finishStandardOutput(kVeltaProgram, printVersion(kVeltaProgram));
     std::string failure;
     int code = commandLine.capture ? runCapture(commandLine.captureSettings, failure)
                                    : runApplication(commandLine.run, failure);
