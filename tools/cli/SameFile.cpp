@@ -7,9 +7,17 @@
 
 namespace {
 
-// The place a name that does not exist yet would be created, its existing
+// The place a name that does not exist yet would be created: through any
+// symbolic links to their final target (as OutputFile writes), its existing
 // folders resolved; empty when that cannot be told.
-std::string placeOf(const std::string& path) {
+std::string placeOf(std::string path) {
+    for (int links = 0; links < 40; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return "";
+        path = target.is_absolute() ? target.string() : (std::filesystem::path(path).parent_path() / target).string();
+    }
     std::error_code error;
     const std::filesystem::path place = std::filesystem::weakly_canonical(path, error);
     return error ? std::string() : place.string();
