@@ -122,6 +122,19 @@ TEST_P(Programs, StandardOutputThatCannotBeWrittenEndsWithExitThree) {
     }
 }
 
+TEST(Picgen, AnEmptyFolderNameIsAUsageError) {
+    // '' made the paths "/packedImage0.png" ...: written into the root folder.
+    const std::string dir = makeTempDir("picgen_empty");
+    const std::string command =
+        "cd '" + dir + "' && '" + binaryDir() + "/velta-picgen' '' >out.txt 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitUsage);
+    EXPECT_EQ(readText(dir + "/out.txt"), "");
+    EXPECT_EQ(readText(dir + "/err.txt"),
+              "velta-picgen: the output directory is an empty name; see 'velta-picgen --help'\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Programs, testing::Values("velta", "velta-texgen", "velta-vqpack", "velta-picgen"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
