@@ -68,6 +68,8 @@ struct Case {
     const char* stage;  // "run": a temporary is being written; "fifo": waiting for a FIFO's writer
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.tool << " " << sigabbrev_np(c.signal) << " " << c.stage; }
+
 class InterruptedTool : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
