@@ -41,7 +41,11 @@ std::string steps(uint64_t count) {
     }
     if (unit == 0) return std::to_string(count);
     const uint64_t tenths = (count / scale) * 10 + ((count % scale) * 10 + scale - 1) / scale;
-    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + units[unit];
+    // Appended piece by piece: "literal" + std::string trips GCC 12's
+    // -Wrestrict false positive at -O3.
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) text.append(".").append(std::to_string(tenths % 10));
+    return text.append(units[unit]);
 }
 
 }  // namespace
@@ -69,5 +73,6 @@ uint64_t programWork(const TextureProgram& program) {
 }
 
 std::string overWorkLimit(uint64_t work, uint64_t limit) {
-    return "the program needs " + steps(work) + " value steps, over the work limit of " + steps(limit);
+    std::string text = "the program needs ";
+    return text.append(steps(work)).append(" value steps, over the work limit of ").append(steps(limit));
 }
