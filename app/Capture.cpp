@@ -21,38 +21,21 @@
 #include "capture/VideoEncoder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
+#include "tools/cli/Interrupts.h"
 
 namespace {
 
 // The built-in show's length, for the progress line only: the timeline decides the end.
 constexpr int32_t kBuiltinLengthMs = 46000;
 
-// The signal that asked the capture to stop; 0 while none has. The frame
-// loop asks before every frame, so the run ends between frames and the exit
-// code can say which signal it was; after the last frame, every wait (for
-// ffmpeg, for the music, the mix) asks it a few times a second, from
-// whichever thread waits: a lock-free atomic, safe in the handler too.
-std::atomic<int> interruptSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+// The signal that asked the capture to stop is recorded by catchInterrupts()
+// (tools/cli/Interrupts.h): the frame loop asks before every frame, so the
+// run ends between frames and the exit code can say which signal it was;
+// after the last frame, every wait (for ffmpeg, for the music, the mix) asks
+// a few times a second, from whichever thread waits.
+bool interrupted() { return interruptSignal() != 0; }
 
-extern "C" void recordInterrupt(int signal) { interruptSignal = signal; }
-
-bool interrupted() { return interruptSignal != 0; }
-
-// Installed before SDL starts, which then leaves these signals to us.
-void catchInterrupts() {
-    struct sigaction action {};
-    action.sa_handler = recordInterrupt;
-    sigemptyset(&action.sa_mask);
-    // Blocking calls in the libraries (X11, Mesa, file writes) carry on; our
-    // own waits poll the flag instead of relying on EINTR.
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
-
-std::string interruptionMessage(int signal) {
-    return "capture interrupted by signal " + std::to_string(signal) + " (" + strsignal(signal) + "); nothing written";
-}
+std::string interruptionMessage(int signal) { return "capture " + interruptionText(signal) + "; nothing written"; }
 
 class ShowCapture : public FrameRecorder {
 public:
@@ -88,7 +71,7 @@ public:
     uint32_t frameTime() const override { return static_cast<uint32_t>(frameTimeMs(frame_, settings_.rate)); }
 
     bool wantsFrame() const override {
-        return interruptSignal == 0 && failure_.empty() && !windowGone_ &&
+        return interruptSignal() == 0 && failure_.empty() && !windowGone_ &&
                frameTimeMs(frame_, settings_.rate) < settings_.toMs;
     }
 
@@ -133,7 +116,7 @@ public:
         }
         showProgress(true);
         const bool stoppedByUs = frameTimeMs(frame_, settings_.rate) >= settings_.toMs;
-        if (const int signal = interruptSignal; signal != 0) {
+        if (const int signal = interruptSignal(); signal != 0) {
             sink_->discard();
             failure = interruptionMessage(signal);
             return exitCodeForSignal(signal);
@@ -160,7 +143,7 @@ public:
         if (failure_.empty() && !sink_->finish(error)) {
             // A signal while the video was finished (mix, mux): it stopped the
             // work, and the old output stays.
-            if (const int signal = interruptSignal; signal != 0) {
+            if (const int signal = interruptSignal(); signal != 0) {
                 sink_->discard();
                 failure = interruptionMessage(signal);
                 return exitCodeForSignal(signal);
@@ -273,13 +256,13 @@ int captureInto(const CaptureSettings& settings, const CaptureOutput& output, co
     // The renderer hands frames over and draws on while a thread writes them.
     // Two in flight: the writer has the next frame as soon as it is done with
     // one; each more would only even out uneven frames, for a frame's memory.
-    sink = std::make_unique<AsyncSink>(std::move(sink), 2, [] { return interruptSignal != 0; });
+    sink = std::make_unique<AsyncSink>(std::move(sink), 2, [] { return interruptSignal() != 0; });
     catchInterrupts();
     // Checked before anything is rendered.
     std::string error;
     if (!sink->start(error)) {
         // Waiting for music from a FIFO, say.
-        if (const int signal = interruptSignal; signal != 0) {
+        if (const int signal = interruptSignal(); signal != 0) {
             failure = interruptionMessage(signal);
             return exitCodeForSignal(signal);
         }

@@ -7,18 +7,15 @@
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "show/ShowReader.h"
+#include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
 
 namespace {
 
 // --print-show: the text, every byte of it written, flushed and closed.
 int printShow() {
-    const std::string_view text = builtinShowText();
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    const bool flushed = std::fflush(stdout) == 0;
-    if (std::fclose(stdout) != 0 || !written || !flushed)
-        return reportFailure(kVeltaProgram, kExitOutputNotWritten, "cannot write the show to standard output");
-    return kExitDone;
+    printStandardOutput(builtinShowText());
+    return finishStandardOutput(kVeltaProgram, kExitDone);
 }
 
 // The show to play: the file named, or the built-in one.
@@ -32,10 +29,11 @@ std::shared_ptr<const ShowModel> loadShow(const std::string& path, std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    guardStandardStreams();
     CommandLine commandLine = parseCommandLine(argc, argv);
     if (!commandLine.error.empty()) return usageError(kVeltaProgram, commandLine.error);
-    if (commandLine.help) return printHelp(kVeltaProgram);
-    if (commandLine.version) return printVersion(kVeltaProgram);
+    if (commandLine.help) return finishStandardOutput(kVeltaProgram, printHelp(kVeltaProgram));
+    if (commandLine.version) return finishStandardOutput(kVeltaProgram, printVersion(kVeltaProgram));
     if (commandLine.printShow) return printShow();
     std::string failure;
     const std::shared_ptr<const ShowModel> show = loadShow(commandLine.showPath, failure);

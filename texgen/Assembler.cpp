@@ -221,12 +221,14 @@ bool assembleProgram(std::string_view source, ProgramFile& program, AssemblyErro
     program = ProgramFile{};
     Assembly assembly(program, error);
     int32_t number = 0;
-    size_t start = 0;
+    // A byte order mark, as some editors write, is no part of the text.
+    size_t start = source.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
+    // Lines end in "\n", "\r\n" or a lone "\r" (old Mac editors).
     while (start < source.size()) {
-        size_t end = source.find('\n', start);
+        size_t end = source.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = source.size();
         if (!assembly.line(++number, source.substr(start, end - start))) return false;
-        start = end + 1;
+        start = end + (source.substr(end, 2) == "\r\n" ? 2 : 1);
     }
     return assembly.finish(1);
 }

@@ -44,7 +44,9 @@ bool parseDecimal(std::string_view text, double& value) {
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// A whole number: decimal, 0x hex or 0b binary, optionally negative.
+// A whole number: decimal, 0x hex or 0b binary, optionally negative. One
+// too large for any operand is held at +-2^40, which every range check
+// refuses with the same message as a smaller number out of range.
 bool parseWhole(std::string_view text, int64_t& value) {
     const bool negative = !text.empty() && text[0] == '-';
     if (negative) text.remove_prefix(1);
@@ -52,10 +54,13 @@ bool parseWhole(std::string_view text, int64_t& value) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) base = 16;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) base = 2;
     if (base != 10) text.remove_prefix(2);
-    if (text.empty() || text.size() > 40) return false;
+    if (text.empty()) return false;
+    const size_t digits = text.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF" : base == 2 ? "01" : "0123456789");
+    if (digits != std::string_view::npos) return false;
     uint64_t magnitude = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || magnitude > (1ull << 40)) return false;
+    if (result.ec == std::errc::result_out_of_range || magnitude > (1ull << 40)) magnitude = 1ull << 40;
+    else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
     value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     return true;
 }

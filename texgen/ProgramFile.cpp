@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +18,8 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-// Opens a file for reading, refusing a directory (which fopen would open).
+}  // namespace
+
 FILE* openForReading(const std::string& path, std::string* error) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -32,6 +34,8 @@ FILE* openForReading(const std::string& path, std::string* error) {
     }
     return file;
 }
+
+namespace {
 
 // Reads up to `size` bytes; the count read, or -1 (with the reason) when
 // the system could not read.
@@ -138,19 +142,27 @@ bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std:
     return true;
 }
 
-bool readProgramFile(const std::string& path, ProgramFile& file, std::string* error, uint64_t memoryLimit) {
-    FILE* in = openForReading(path, error);
-    if (!in) return false;
+bool readProgramStream(std::FILE* in, std::string_view start, ProgramFile& file, std::string* error,
+                       uint64_t memoryLimit) {
+    // The bytes already read come first, then the stream.
+    auto readMore = [&](uint8_t* into, size_t size) -> int64_t {
+        const size_t taken = std::min(size, start.size());
+        if (taken > 0) std::memcpy(into, start.data(), taken);
+        start.remove_prefix(taken);
+        if (taken == size) return static_cast<int64_t>(taken);
+        const int64_t got = readUpTo(in, into + taken, size - taken, error);
+        return got < 0 ? -1 : static_cast<int64_t>(taken) + got;
+    };
     // The header first: its sizes are checked before the rest is held, and
     // the rest is read only as far as the limit leaves room for.
     uint8_t header[programFileHeaderSize];
-    const int64_t got = readUpTo(in, header, sizeof header, error);
+    const int64_t got = readMore(header, sizeof header);
     bool ok = got >= 0 && parseHeader(header, static_cast<size_t>(got), file, error) &&
               programWithinMemory(file.header, 0, memoryLimit, error);
     const uint64_t room = ok ? memoryLimit - programRunBytes(file.header) : 0;
     uint8_t buffer[65536];
     while (ok) {
-        const int64_t chunk = readUpTo(in, buffer, sizeof buffer, error);
+        const int64_t chunk = readMore(buffer, sizeof buffer);
         if (chunk <= 0) {
             ok = chunk == 0;
             break;
@@ -161,8 +173,15 @@ bool readProgramFile(const std::string& path, ProgramFile& file, std::string* er
         }
         file.code.insert(file.code.end(), buffer, buffer + chunk);
     }
-    std::fclose(in);
     if (!ok) file.code.clear();
+    return ok;
+}
+
+bool readProgramFile(const std::string& path, ProgramFile& file, std::string* error, uint64_t memoryLimit) {
+    FILE* in = openForReading(path, error);
+    if (!in) return false;
+    const bool ok = readProgramStream(in, {}, file, error, memoryLimit);
+    std::fclose(in);
     return ok;
 }
 

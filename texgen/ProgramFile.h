@@ -5,7 +5,9 @@
 // to the end of the file. Layer file: layerCount x height x width float32,
 // layer 0 first, row 0 first.
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/MemoryLimit.h"
@@ -42,6 +44,13 @@ bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std:
 // room for is refused once that much has been read.
 bool readProgramFile(const std::string& path, ProgramFile& file, std::string* error,
                      uint64_t memoryLimit = defaultMemoryLimit);
+// As readProgramFile, from a stream whose first bytes, `start`, were read
+// from it already (to tell a program file from a text).
+bool readProgramStream(std::FILE* in, std::string_view start, ProgramFile& file, std::string* error,
+                       uint64_t memoryLimit = defaultMemoryLimit);
+// Opens a file for reading ("rb"), refusing a directory (which fopen would
+// open); null with "cannot open: REASON" or "cannot read: REASON".
+std::FILE* openForReading(const std::string& path, std::string* error);
 std::vector<uint8_t> encodeProgramFile(const TextureProgram& program);
 bool writeProgramFile(const std::string& path, const TextureProgram& program, std::string* error);
 

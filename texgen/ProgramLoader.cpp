@@ -4,79 +4,109 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "texgen/Assembler.h"
 
 namespace {
 
-// Up to `limit` bytes of the file.
-bool readBytes(const std::string& path, std::string& bytes, std::string* error, size_t limit) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        if (error) *error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
+// Bytes read to tell a text from a program file.
+constexpr size_t kSniffBytes = 4096;
+
+// Appends what the stream holds until `bytes` has `limit` bytes or the
+// stream ends; false with the reason when it cannot be read.
+bool readUpTo(std::FILE* file, std::string& bytes, size_t limit, const std::string& name, std::string* error) {
     char buffer[65536];
-    size_t got;
-    while (bytes.size() < limit && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, std::min(got, limit - bytes.size()));
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed && error) *error = path + ": cannot read: " + std::strerror(readErrno);
-    return !failed;
+    while (bytes.size() < limit) {
+        const size_t got = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), file);
+        bytes.append(buffer, got);
+        if (got == 0) break;
+    }
+    if (!std::ferror(file)) return true;
+    if (error) *error = name + ": cannot read: " + std::strerror(errno);
+    return false;
 }
 
-bool startsLikeText(const std::string& bytes) {
+bool startsLikeText(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xef\xbb\xbf") bytes.remove_prefix(3);
     const size_t first = bytes.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return false;
-    return bytes[first] == '#' || bytes.compare(first, 8, "program ") == 0;
+    if (bytes[first] == '#') return true;
+    const std::string_view word = bytes.substr(first, 8);
+    return word.size() == 8 && word.substr(0, 7) == "program" &&
+           (word[7] == ' ' || word[7] == '\t' || word[7] == '\r' || word[7] == '\n');
 }
 
-}  // namespace
-
-bool isProgramTextName(const std::string& path) {
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".vtx") == 0;
-}
-
-bool loadProgramText(const std::string& path, ProgramFile& program, std::string* error) {
-    std::string source;
-    if (!readBytes(path, source, error, maxProgramTextBytes + 1)) return false;
+// The text held in `source`, assembled.
+bool assembleText(const std::string& name, const std::string& source, ProgramFile& program, std::string* error,
+                  uint64_t memoryLimit) {
     if (source.size() > maxProgramTextBytes) {
-        if (error) *error = path + ": a program text longer than " + std::to_string(maxProgramTextBytes >> 20) +
-                            " MiB is not read";
+        if (error)
+            *error = name + ": a program text longer than " + std::to_string(maxProgramTextBytes >> 20) +
+                     " MiB is not read";
         return false;
     }
     AssemblyError fault;
     if (!assembleProgram(source, program, &fault)) {
-        if (error) *error = formatAssemblyError(path, fault);
+        if (error) *error = formatAssemblyError(name, fault);
         return false;
     }
     // A short text can ask for 256 layers of 4096 x 4096: held to the limit a program file is.
-    const uint64_t runBytes = programRunBytes(program.header);
-    if (runBytes > defaultMemoryLimit) {
-        if (error)
-            *error = path + ": " +
-                     overMemoryLimit(std::to_string(program.header.layerCount) + " layers of " +
-                                         std::to_string(program.header.width) + " x " +
-                                         std::to_string(program.header.height),
-                                     runBytes, defaultMemoryLimit);
+    std::string why;
+    if (!programWithinMemory(program.header, program.code.size(), memoryLimit, &why)) {
+        if (error) *error = name + ": " + why;
         return false;
     }
     return true;
 }
 
-bool loadProgram(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit) {
-    bool text = isProgramTextName(path);
-    if (!text) {
-        // The first bytes tell a text from a program file.
-        std::string start;
-        if (!readBytes(path, start, error, 4096)) return false;
-        text = start.compare(0, 4, "VTPG") != 0 && startsLikeText(start);
-    }
-    if (text) return loadProgramText(path, program, error);
+// Opens `path` ("-": standard input, left open); null with the reason.
+std::FILE* openInput(const std::string& path, std::string* error) {
+    if (path == "-") return stdin;
     std::string why;
-    if (readProgramFile(path, program, &why, memoryLimit)) return true;
-    if (error) *error = path + ": " + why;
-    return false;
+    std::FILE* file = openForReading(path, &why);
+    if (!file && error) *error = path + ": " + why;
+    return file;
+}
+
+void closeInput(std::FILE* file) {
+    if (file != stdin) std::fclose(file);
+}
+
+}  // namespace
+
+std::string programInputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+bool isProgramTextName(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".vtx") == 0;
+}
+
+bool loadProgramText(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit) {
+    const std::string name = programInputName(path);
+    std::FILE* file = openInput(path, error);
+    if (!file) return false;
+    std::string source;
+    const bool read = readUpTo(file, source, maxProgramTextBytes + 1, name, error);
+    closeInput(file);
+    return read && assembleText(name, source, program, error, memoryLimit);
+}
+
+bool loadProgram(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit) {
+    const std::string name = programInputName(path);
+    std::FILE* file = openInput(path, error);
+    if (!file) return false;
+    // The first bytes tell a text from a program file; the rest is read
+    // from the same stream, which a pipe cannot give twice.
+    std::string start;
+    bool ok = readUpTo(file, start, kSniffBytes, name, error);
+    if (ok && (isProgramTextName(path) || (start.compare(0, 4, "VTPG") != 0 && startsLikeText(start)))) {
+        ok = readUpTo(file, start, maxProgramTextBytes + 1, name, error) &&
+             assembleText(name, start, program, error, memoryLimit);
+    } else if (ok) {
+        std::string why;
+        ok = readProgramStream(file, start, program, &why, memoryLimit);
+        if (!ok && error) *error = name + ": " + why;
+    }
+    closeInput(file);
+    return ok;
 }

@@ -29,7 +29,7 @@ bool scanString(std::string_view line, size_t& i, std::string& value, SourceFaul
             continue;
         }
         const size_t escape = i;
-        if (i + 1 >= line.size()) break;
+        if (i + 1 >= line.size()) return fail(fault, open, "string has no closing quote");
         const char c = line[i + 1];
         if (c == '"' || c == '\\') {
             value += c;

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramFile file;
     AssemblyError fault;
     if (!assembleProgram(source, file, &fault)) {
-        const int64_t lines = std::count(source.begin(), source.end(), '\n') + 1;
+        // Lines end in "\n", "\r\n" or a lone "\r": at most one line per end.
+        const int64_t lines = std::count(source.begin(), source.end(), '\n') +
+                              std::count(source.begin(), source.end(), '\r') + 1;
         FUZZ_EXPECT(fault.line >= 1 && fault.line <= lines);
         FUZZ_EXPECT(fault.column >= 1 && !fault.message.empty());
         return 0;
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramFile loaded;
     std::string error;
     if (!loadProgramText(input.hold(data, size), loaded, &error)) {
-        FUZZ_EXPECT(programRunBytes(file.program()) > defaultMemoryLimit);
+        FUZZ_EXPECT(programRunBytes(file.program()) + file.code.size() > defaultMemoryLimit);
         FUZZ_EXPECT(error.find("memory limit") != std::string::npos);
         return 0;
     }

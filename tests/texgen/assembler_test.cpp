@@ -179,6 +179,23 @@ TEST(TexgenAssembler, HandWrittenProgramAssembles) {
     EXPECT_TRUE(validateProgram(p).ok());
 }
 
+TEST(TexgenAssembler, ByteOrderMarkAndEveryKindOfLineEndAreRead) {
+    // A byte order mark was read as the first word; a lone CR did not end a line.
+    ProgramFile expected;
+    AssemblyError error;
+    ASSERT_TRUE(assembleProgram("program 8x8 layers 1 rgb 0 0 0\nFill layer=0 value=1\nRadial layer=0\n", expected,
+                                &error));
+    for (const char* source : {"\xef\xbb\xbfprogram 8x8 layers 1 rgb 0 0 0\nFill layer=0 value=1\nRadial layer=0\n",
+                               "program 8x8 layers 1 rgb 0 0 0\rFill layer=0 value=1\rRadial layer=0\r",
+                               "program 8x8 layers 1 rgb 0 0 0\r\nFill layer=0 value=1\r\n\r\nRadial layer=0",
+                               "program\t8x8 layers 1 rgb 0 0 0\n\tFill layer=0 value=1\r\nRadial layer=0\r"}) {
+        ProgramFile file;
+        ASSERT_TRUE(assembleProgram(source, file, &error)) << formatAssemblyError("p.vtx", error);
+        EXPECT_EQ(file.code, expected.code);
+        EXPECT_EQ(file.header.opCount, 2);
+    }
+}
+
 struct ErrorCase {
     const char* what;
     const char* source;
@@ -229,6 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BlanksAroundEquals", HEAD "BlurX dst = 0 src=1 radius=2\n", 2, 7, "(no blanks around '=')"},
         ErrorCase{"UnterminatedString", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"abc\n", 2, 52,
                   "string has no closing quote"},
+        ErrorCase{"BackslashAtLineEnd", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"abc\\\n", 2, 52,
+                  "string has no closing quote"},
+        ErrorCase{"BackslashAtTextEnd", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"abc\\", 2, 52,
+                  "string has no closing quote"},
+        ErrorCase{"TooLargeByOne", HEAD "Plasma layer=0 seed=1099511627777 smoothness=1\n", 2, 21,
+                  "seed: 1099511627777 is out of range 0..255"},
+        ErrorCase{"TooLargeForAnyNumber", HEAD "Plasma layer=0 seed=0x123456789abcdef0123 smoothness=1\n", 2, 21,
+                  "seed: 0x123456789abcdef0123 is out of range 0..255"},
+        ErrorCase{"TooNegative", HEAD "Convolve3x3 dst=0 src=1 divisor=1 k00=-99999999999999999999 k01=0 k02=0 k10=0 "
+                                      "k11=0 k12=0 k20=0 k21=0 k22=0\n", 2, 39,
+                  "k00: -99999999999999999999 is out of range -128..127"},
+        ErrorCase{"CarriageReturnsEndLines", HEAD "Fill layer=0 value=1\rFill layer=0 value=2\r", 3, 20,
+                  "value: 2 is out of range 0..1"},
         ErrorCase{"BadEscape", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"a\\qb\"\n", 2, 54,
                   "unknown escape \\q"},
         ErrorCase{"ZeroByteInString", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"a\\x00\"\n", 2, 54,

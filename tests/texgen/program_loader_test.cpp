@@ -40,4 +40,34 @@ TEST(ProgramLoader, TextHeaderOverTheMemoryLimitIsRefusedAndOneUnderItLoads) {
     }
 }
 
+TEST(ProgramLoader, TextIsToldByItsContentWhateverItsName) {
+    // "program" followed by a tab, or after a byte order mark, or with CR line
+    // ends, was taken for a program file unless the name ended in .vtx.
+    const std::string dir = makeTempDir("program_loader_content");
+    const char* texts[] = {
+        "program\t4x4 layers 1 rgb 0 0 0\nFill layer=0 value=1\n",
+        "\xef\xbb\xbfprogram 4x4 layers 1 rgb 0 0 0\nFill layer=0 value=1\n",
+        "program 4x4 layers 1 rgb 0 0 0\rFill layer=0 value=1\r",
+        "\xef\xbb\xbf# a comment\nprogram 4x4 layers 1 rgb 0 0 0\nFill layer=0 value=1\n",
+    };
+    for (const char* text : texts) {
+        const std::string path = writeText(dir, "program.txt", text);
+        ProgramFile program;
+        std::string error;
+        EXPECT_TRUE(loadProgram(path, program, &error)) << error << " for " << text;
+        EXPECT_EQ(program.header.opCount, 1) << text;
+    }
+}
+
+TEST(ProgramLoader, AMemoryLimitHoldsForTextsAsForProgramFiles) {
+    const std::string dir = makeTempDir("program_loader_limit");
+    const std::string path = writeText(dir, "big.txt", "program 4096x4096 layers 16 rgb 0 1 2\n");
+    ProgramFile program;
+    std::string error;
+    EXPECT_TRUE(loadProgram(path, program, &error, uint64_t{2} << 30)) << error;
+    EXPECT_TRUE(loadProgramText(path, program, &error, uint64_t{2} << 30)) << error;
+    EXPECT_FALSE(loadProgramText(path, program, &error));
+    EXPECT_NE(error.find("over the memory limit of 1024 MiB"), std::string::npos) << error;
+}
+
 }  // namespace

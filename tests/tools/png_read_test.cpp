@@ -2,6 +2,7 @@
 // RGBA, from files written at test time by libpng's own writer, and the
 // reader's refusals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TestPaths.h"
@@ -251,6 +253,32 @@ TEST_F(PngRead, DeclaredSizeIsCheckedAgainstTheMemoryLimitBeforeAllocating) {
     EXPECT_EQ(error, "a 16 x 16 picture needs 1024 bytes, over the memory limit of 1023 bytes");
     EXPECT_TRUE(readPng(path("small.png"), got, &error, 1024)) << error;
     EXPECT_EQ(got.rgba.size(), 1024u);
+}
+
+TEST_F(PngRead, ATinyFileThatDeclaresAHugePictureIsRefusedBeforeItsPixels) {
+    // Within the memory limit, but 66 bytes cannot inflate to 16 GiB of rows:
+    // the reader used to hold the pixels for minutes before finding the data short.
+    const std::vector<uint8_t> tiny = headerOnlyPng(65535, 65535);
+    writeBytes(path("huge.png"), tiny);
+    const std::string says = "the file's " + std::to_string(tiny.size()) +
+                             " bytes cannot hold the 65535 x 65535 picture it declares";
+    RgbaPicture got;
+    std::string error;
+    EXPECT_FALSE(readPng(path("huge.png"), got, &error, uint64_t{100} << 30));
+    EXPECT_EQ(error, says);
+    // From a pipe, whose size only its end tells.
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    std::thread writer([&] { writeBytes(path("pipe"), tiny); });
+    EXPECT_FALSE(readPng(path("pipe"), got, &error, uint64_t{100} << 30));
+    writer.join();
+    EXPECT_EQ(error, says);
+    EXPECT_TRUE(got.rgba.empty());
+    // A picture as large as its data allows is read: a 4096 x 4096 grey one
+    // whose rows deflate to almost nothing.
+    PngRecipe flat = picture(PNG_COLOR_TYPE_GRAY, 1, std::vector<uint16_t>(4096 * 4096, 0));
+    flat.width = flat.height = 4096;
+    ASSERT_TRUE(writeRecipePng(path("flat.png"), flat));
+    EXPECT_TRUE(readPng(path("flat.png"), got, &error)) << error;
 }
 
 // Chunks go after IHDR (signature 8 bytes, IHDR 25), where metadata may be.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/TestPaths.h"
+#include "tests/tools/FullDevice.h"
 #include "tools/cli/ExitCode.h"
 
 namespace {
@@ -105,6 +106,45 @@ TEST_P(Programs, AfterTwoDashesHelpIsNoOption) {
     const ProgramRun r = run("-- --help");
     EXPECT_NE(r.exitCode, 0);
     EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+}
+
+TEST_P(Programs, StandardOutputThatCannotBeWrittenEndsWithExitThree) {
+    // --help and --version went into a full disk or a closed stdout and the
+    // programs said nothing and exited 0.
+    const std::string full = fullDevice(dir_);
+    struct Case {
+        const char* arguments;
+        std::string redirection;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"--help", ">'" + full + "'", "No space left on device"},
+        {"--version", ">'" + full + "'", "No space left on device"},
+        {"--help", ">&-", "Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "cd '" + dir_ + "' && '" + binaryDir() + "/" + GetParam() + "' " + c.arguments +
+                                    " " + c.redirection + " 2>err.txt </dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), kExitOutputNotWritten) << command;
+        EXPECT_EQ(readText(dir_ + "/err.txt"),
+                  std::string(GetParam()) + ": cannot write standard output: " + c.reason + "\n")
+            << command;
+    }
+}
+
+TEST(Picgen, AnEmptyFolderNameIsAUsageError) {
+    // '' made the paths "/packedImage0.png" ...: written into the root folder.
+    const std::string dir = makeTempDir("picgen_empty");
+    const std::string command =
+        "cd '" + dir + "' && '" + binaryDir() + "/velta-picgen' '' >out.txt 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitUsage);
+    EXPECT_EQ(readText(dir + "/out.txt"), "");
+    EXPECT_EQ(readText(dir + "/err.txt"),
+              "velta-picgen: the output directory is an empty name; see 'velta-picgen --help'\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Programs, testing::Values("velta", "velta-texgen", "velta-vqpack", "velta-picgen"),

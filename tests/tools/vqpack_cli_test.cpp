@@ -332,6 +332,33 @@ TEST_F(VqpackTool, WriteFailureGivesTheSystemsReason) {
     EXPECT_FALSE(fs::exists(dir_ / "ok.vq.part"));
 }
 
+TEST_F(VqpackTool, AnOutputThatIsTheInputIsRefused) {
+    writeTestPng(dir_ / "in.png", 8, 8, false);
+    const std::string picture = slurp(dir_ / "in.png");
+    fs::create_symlink("in.png", dir_ / "in.vq");
+    const ToolRun packed = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "packed.vq").string()});
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    fs::create_symlink("packed.vq", dir_ / "packed.png");
+    const std::string packedBytes = slurp(dir_ / "packed.vq");
+    struct Case {
+        std::vector<std::string> args;
+        const char* words;
+    };
+    const Case cases[] = {
+        {{"in.png", "-o", "in.vq"}, "in.vq' is the input '"},
+        {{"--decode", "packed.vq", "-o", "packed.png"}, "packed.png' is the input '"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(a.find('.') != std::string::npos ? (dir_ / a).string() : a);
+        const ToolRun r = runTool(dir_, args);
+        EXPECT_EQ(r.exitCode, 2) << c.words;
+        EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(slurp(dir_ / "packed.vq"), packedBytes);
+    EXPECT_EQ(slurp(dir_ / "in.png"), picture);
+}
+
 TEST_F(VqpackTool, HelpDescribesUsage) {
     const ToolRun run = runTool(dir_, {"--help"});
     EXPECT_EQ(run.exitCode, 0);

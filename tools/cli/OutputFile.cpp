@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstring>
 
+#include "tools/cli/Interrupts.h"
+
 namespace {
 
 // Symbolic links followed in a row before giving up, as the kernel does.
@@ -107,6 +109,9 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         if (base.size() > 200) base.resize(200);
         const std::string prefix =
             directoryOf(target_) + "/.velta-" + std::to_string(static_cast<long>(getpid())) + "-";
+        // A signal that ends the tool removes the temporary: it is listed
+        // the moment it exists.
+        const InterruptsDeferred deferred;
         do {
             temporary_ = prefix + std::to_string(temporaryCounter++) + "-" + base;
             fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -122,6 +127,8 @@ bool OutputFile::open(const std::string& path, std::string& error) {
             if (saved != EEXIST) unlink(temporary_.c_str());
             temporary_.clear();
             errno = saved;
+        } else {
+            holdTemporary(temporary_);
         }
     }
     if (fd < 0) {
@@ -158,8 +165,15 @@ bool OutputFile::commit(std::string& error) {
     } else {
         if (std::fclose(stream_) != 0 && fault == 0) fault = errno;
         stream_ = nullptr;
-        if (fault == 0 && !temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) fault = errno;
-        if (fault == 0) temporary_.clear();
+        if (fault == 0 && !temporary_.empty()) {
+            const InterruptsDeferred deferred;
+            if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+                fault = errno;
+            } else {
+                releaseTemporary(temporary_);
+                temporary_.clear();
+            }
+        }
     }
     if (fault == 0) return true;
     error = failure(fault);
@@ -170,7 +184,11 @@ bool OutputFile::commit(std::string& error) {
 void OutputFile::discard() {
     if (stream_ && !standardOutput_) std::fclose(stream_);
     stream_ = nullptr;
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        const InterruptsDeferred deferred;
+        unlink(temporary_.c_str());
+        releaseTemporary(temporary_);
+    }
     temporary_.clear();
 }
 

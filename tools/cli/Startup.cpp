@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "tools/cli/HelpText.h"
+#include "tools/cli/PrintableText.h"
+#include "tools/cli/StandardOutput.h"
 
 std::optional<int> startProgram(const ProgramInfo& program, int argc, const char* const* argv, Arguments& arguments) {
     std::string error;
@@ -13,21 +15,24 @@ std::optional<int> startProgram(const ProgramInfo& program, int argc, const char
 }
 
 int printHelp(const ProgramInfo& program) {
-    std::fputs(helpText(program).c_str(), stdout);
+    printStandardOutput(helpText(program));
     return kExitDone;
 }
 
 int printVersion(const ProgramInfo& program) {
-    std::fputs(versionText(program).c_str(), stdout);
+    printStandardOutput(versionText(program));
     return kExitDone;
 }
 
 int usageError(const ProgramInfo& program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s; see '%s --help'\n", program.name, message.c_str(), program.name);
+    const std::string line =
+        std::string(program.name) + ": " + printableText(message) + "; see '" + program.name + " --help'\n";
+    std::fputs(line.c_str(), stderr);
     return kExitUsage;
 }
 
 int reportFailure(const ProgramInfo& program, int code, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program.name, message.c_str());
+    const std::string line = std::string(program.name) + ": " + printableText(message) + "\n";
+    std::fputs(line.c_str(), stderr);
     return code;
 }

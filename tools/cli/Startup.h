@@ -13,11 +13,12 @@
 // std::nullopt when it should go on.
 std::optional<int> startProgram(const ProgramInfo& program, int argc, const char* const* argv, Arguments& arguments);
 
-// Prints the help to stdout; kExitDone.
+// Print the help or the version to stdout; kExitDone (a failed write is
+// found by finishStandardOutput).
 int printHelp(const ProgramInfo& program);
-// Prints "NAME VERSION" to stdout; kExitDone.
 int printVersion(const ProgramInfo& program);
-// Prints "NAME: MESSAGE; see 'NAME --help'" to stderr; kExitUsage.
+// Prints "NAME: MESSAGE; see 'NAME --help'" to stderr, the message's
+// control bytes and invalid UTF-8 escaped (printableText); kExitUsage.
 int usageError(const ProgramInfo& program, const std::string& message);
-// Prints "NAME: MESSAGE" to stderr; returns `code`.
+// Prints "NAME: MESSAGE" to stderr, escaped the same way; returns `code`.
 int reportFailure(const ProgramInfo& program, int code, const std::string& message);

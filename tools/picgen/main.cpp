@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "tools/cli/Interrupts.h"
+#include "tools/cli/PrintableText.h"
+#include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
 #include "tools/picgen/Canvas.h"
 #include "tools/picgen/Pictures.h"
@@ -32,13 +35,13 @@ const Picture kPictures[] = {
     {"packedImage3", 256, paintTitleCard},
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Arguments arguments;
     if (const std::optional<int> done = startProgram(kProgram, argc, argv, arguments)) return *done;
     if (arguments.operands().size() != 1) return usageError(kProgram, "give one output directory");
     const std::string dir = arguments.operands()[0];
+    // An empty name would put the pictures in the root folder.
+    if (dir.empty()) return usageError(kProgram, "the output directory is an empty name");
     for (const Picture& picture : kPictures) {
         Canvas canvas(picture.size, picture.size);
         picture.paint(canvas);
@@ -46,7 +49,15 @@ int main(int argc, char** argv) {
         std::string error;
         if (!canvas.writePng(path, &error))
             return reportFailure(kProgram, kExitOutputNotWritten, error);
-        std::printf("%s\n", path.c_str());
+        printStandardOutput(printableText(path) + "\n");
     }
     return kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    guardStandardStreams();
+    endOnInterrupts(kProgram.name);
+    return finishStandardOutput(kProgram, run(argc, argv));
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "tools/cli/OutputFile.h"
 
@@ -14,8 +15,13 @@ namespace {
 // What the callbacks below leave for readPng: the file and the first fault.
 struct ReadState {
     std::FILE* file = nullptr;
+    uint64_t fileBytes = 0;  // the whole file's size
     char fault[200] = {};
 };
+
+// Deflate's best: 258 bytes from a match of two bits or so. No picture data
+// holds more raw bytes per byte of the file.
+constexpr uint64_t kMostInflation = 1032;
 
 [[noreturn]] void onError(png_structp png, png_const_charp message) {
     auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
@@ -59,11 +65,13 @@ void readBytes(png_structp png, png_bytep data, size_t length) {
 
 // Reads the header and asks libpng for 8-bit sRGB RGBA rows. Kept free of
 // objects with destructors, since a libpng error longjmps back here.
-bool readHeader(png_structp png, png_infop info) {
+// `sourceRowBytes` is a row's bytes as the file holds it.
+bool readHeader(png_structp png, png_infop info, uint64_t& sourceRowBytes) {
     if (setjmp(png_jmpbuf(png))) return false;
     // Output sRGB, alpha not premultiplied; a file without gAMA is sRGB.
     png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     png_read_info(png, info);
+    sourceRowBytes = png_get_rowbytes(png, info);
     png_set_expand(png);     // palette to RGB, grey below 8 bits to 8, tRNS to alpha
     png_set_scale_16(png);   // 16-bit samples to 8, rounded
     if ((png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
@@ -103,15 +111,29 @@ bool readOpenPng(ReadState& state, RgbaPicture& picture, uint64_t memoryLimit) {
     png_set_sig_bytes(png, sizeof signature);
     png_set_chunk_malloc_max(png, kChunkBytes);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, sizeof kUnusedChunks / 5);
-    bool ok = readHeader(png, info);
+    uint64_t sourceRowBytes = 0;
+    bool ok = readHeader(png, info, sourceRowBytes);
     if (ok) {
         const uint64_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
         const uint64_t bytes = width * height * 4;
+        // The compressed rows (a filter byte each) must fit in what is left
+        // of the file: a tiny file that declares a huge picture is refused
+        // before its pixels are allocated and the inflater runs dry.
+        const long position = std::ftell(state.file);
+        const uint64_t left = position >= 0 && static_cast<uint64_t>(position) <= state.fileBytes
+                                  ? state.fileBytes - static_cast<uint64_t>(position)
+                                  : state.fileBytes;
         if (bytes > memoryLimit) {
             std::snprintf(state.fault, sizeof state.fault, "%s",
                           overMemoryLimit("a " + std::to_string(width) + " x " + std::to_string(height) + " picture",
                                           bytes, memoryLimit)
                               .c_str());
+            ok = false;
+        } else if (height * (sourceRowBytes + 1) / kMostInflation > left) {
+            std::snprintf(state.fault, sizeof state.fault,
+                          "the file's %llu bytes cannot hold the %llu x %llu picture it declares",
+                          static_cast<unsigned long long>(state.fileBytes), static_cast<unsigned long long>(width),
+                          static_cast<unsigned long long>(height));
             ok = false;
         } else if (png_get_rowbytes(png, info) != width * 4) {
             std::snprintf(state.fault, sizeof state.fault, "libpng gave rows of an unexpected size");
@@ -140,14 +162,40 @@ bool readPng(const std::string& path, RgbaPicture& picture, std::string* error, 
         if (error) *error = std::strerror(errno);
         return false;
     }
-    struct stat status;
+    struct stat status {};
     bool ok = false;
+    std::vector<uint8_t> held;  // a pipe's bytes, read first to know their number
+    std::FILE* opened = state.file;
     if (fstat(fileno(state.file), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::snprintf(state.fault, sizeof state.fault, "%s", std::strerror(EISDIR));
-    } else {
+    } else if (S_ISREG(status.st_mode)) {
+        state.fileBytes = static_cast<uint64_t>(status.st_size);
         ok = readOpenPng(state, picture, memoryLimit);
+    } else {
+        // Held whole, a PNG at least: an endless stream of anything else is
+        // refused at its first bytes.
+        uint8_t buffer[65536];
+        size_t got = std::fread(buffer, 1, 8, opened);
+        const bool png = got == 8 && png_sig_cmp(buffer, 0, 8) == 0;
+        held.assign(buffer, buffer + got);
+        while (png && held.size() <= memoryLimit && (got = std::fread(buffer, 1, sizeof buffer, opened)) > 0)
+            held.insert(held.end(), buffer, buffer + got);
+        if (std::ferror(opened)) {
+            std::snprintf(state.fault, sizeof state.fault, "%s", std::strerror(errno));
+        } else if (!png) {
+            std::snprintf(state.fault, sizeof state.fault, "not a PNG file");
+        } else if (held.size() > memoryLimit) {
+            std::snprintf(state.fault, sizeof state.fault, "%s",
+                          overMemoryLimit("the file", held.size(), memoryLimit).c_str());
+        } else if ((state.file = fmemopen(held.data(), held.size(), "rb")) == nullptr) {
+            std::snprintf(state.fault, sizeof state.fault, "%s", std::strerror(errno));
+        } else {
+            state.fileBytes = held.size();
+            ok = readOpenPng(state, picture, memoryLimit);
+            std::fclose(state.file);
+        }
     }
-    std::fclose(state.file);
+    std::fclose(opened);
     if (!ok) {
         picture = RgbaPicture{};
         if (error) *error = state.fault[0] ? state.fault : "cannot read PNG";

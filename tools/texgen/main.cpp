@@ -13,11 +13,15 @@
 #include "texgen/Interpreter.h"
 #include "texgen/OpcodeListing.h"
 #include "texgen/OpcodeTable.h"
+#include "texgen/ProgramCost.h"
 #include "texgen/ProgramFile.h"
 #include "texgen/ProgramLoader.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
+#include "tools/cli/Interrupts.h"
 #include "tools/cli/OutputFile.h"
+#include "tools/cli/SameFile.h"
+#include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
 #include "tools/pngio/PngFile.h"
 
@@ -35,6 +39,8 @@ const Option kOptions[] = {
     {"ops", 0, nullptr, "list the operations of the texture language, their operands and ranges"},
     {"max-memory", 0, "SIZE", "refuse a program or layer file that would take more memory than SIZE bytes "
                               "(suffix K, M or G for KiB, MiB, GiB); default 1G"},
+    {"max-work", 0, "COUNT", "refuse a program whose run would take more than COUNT value steps (some 10 "
+                             "ns each; suffix K, M or G for 2^10, 2^20, 2^30); default 4G"},
 };
 
 const ProgramInfo kProgram = {
@@ -49,7 +55,8 @@ const ProgramInfo kProgram = {
     "see --ops). Program file: \"VTPG\", eight little-endian int32 (width, height,\n"
     "layerCount, redLayer, greenLayer, blueLayer, alphaLayer, opCount), then the\n"
     "instruction stream. Layer file: layerCount x height x width float32, layer 0\n"
-    "first, row 0 first.",
+    "first, row 0 first. The program (PROGRAM or --asm's) may be \"-\", standard\n"
+    "input, or a pipe or FIFO.",
 };
 
 struct Options {
@@ -63,6 +70,7 @@ struct Options {
     bool time = false;
     bool ops = false;
     uint64_t maxMemory = defaultMemoryLimit;
+    uint64_t maxWork = defaultWorkLimit;
 };
 
 int fail(int code, const std::string& message) { return reportFailure(kProgram, code, message); }
@@ -80,6 +88,9 @@ std::string readOptions(const Arguments& arguments, Options& options) {
     const std::string maxMemory = arguments.value("max-memory");
     if (arguments.has("max-memory") && !parseMemorySize(maxMemory, options.maxMemory))
         return "--max-memory takes a size such as 512M or 2G, not '" + maxMemory + "'";
+    const std::string maxWork = arguments.value("max-work");
+    if (arguments.has("max-work") && !parseMemorySize(maxWork, options.maxWork))
+        return "--max-work takes a count such as 500M or 64G, not '" + maxWork + "'";
     const std::vector<std::string>& operands = arguments.operands();
     if (options.ops) return arguments.given().size() > 1 || !operands.empty() ? "--ops takes nothing else" : "";
     if (!options.assemble.empty()) {
@@ -89,8 +100,8 @@ std::string readOptions(const Arguments& arguments, Options& options) {
         if (!options.layers.empty() || !options.init.empty() || options.disasm || options.time)
             return "--asm only writes the program file: give no --layers, --init, --disasm or --time";
         std::string fault;
-        checkNotPngOutputName(options.output, "a program file (VTPG)", fault);
-        return fault;
+        if (!checkNotPngOutputName(options.output, "a program file (VTPG)", fault)) return fault;
+        return checkOutputsApart({{"the program text", options.assemble}}, {{"the output", options.output}});
     }
     if (operands.size() > 1) return "more than one program file ('" + operands[1] + "')";
     if (!operands.empty()) options.programPath = operands[0];
@@ -111,7 +122,9 @@ std::string readOptions(const Arguments& arguments, Options& options) {
     if (options.output == "-" && options.layers == "-") return "-o - and --layers - would both go to standard output";
     if (toStdout && (options.disasm || options.time))
         return "--disasm and --time print to standard output: write the picture or layers to a file";
-    return "";
+    if (options.programPath == "-" && options.init == "-") return "the program and --init cannot both be standard input";
+    return checkOutputsApart({{"the program", options.programPath}, {"--init", options.init}},
+                             {{"the output", options.output}, {"--layers", options.layers}});
 }
 
 const TextureProgram& builtinProgram(const std::string& name) {
@@ -159,37 +172,41 @@ void runTimed(const TextureProgram& program, GenLayerPool& pool) {
         code = executeInstruction(code, pool.layers);
         const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         total += micros;
-        std::printf("%6zu  %-12s %10.1f us\n", offset, info ? info->name : "(none)", micros);
+        char line[96];
+        std::snprintf(line, sizeof line, "%6zu  %-12s %10.1f us\n", offset, info ? info->name : "(none)", micros);
+        printStandardOutput(line);
     }
-    std::printf("%6s  %-12s %10.1f us\n", "", "total", total);
+    char line[96];
+    std::snprintf(line, sizeof line, "%6s  %-12s %10.1f us\n", "", "total", total);
+    printStandardOutput(line);
 }
 
 // Program text to program file ("-" for standard output).
-int assemble(const std::string& sourcePath, const std::string& outputPath) {
+int assemble(const std::string& sourcePath, const std::string& outputPath, uint64_t maxMemory) {
     ProgramFile file;
     std::string error;
-    if (!loadProgramText(sourcePath, file, &error)) return fail(kExitFailure, error);
+    if (!loadProgramText(sourcePath, file, &error, maxMemory)) return fail(kExitFailure, error);
     const TextureProgram program = file.program();
     const ProgramCheck check = validateProgram(program);
-    if (!check.ok()) return fail(kExitFailure, sourcePath + ": malformed program: " + describeFault(check, program));
+    if (!check.ok())
+        return fail(kExitFailure,
+                    programInputName(sourcePath) + ": malformed program: " + describeFault(check, program));
     const std::vector<uint8_t> bytes = encodeProgramFile(program);
     if (!writeOutputFile(outputPath, bytes.data(), bytes.size(), error)) return fail(kExitOutputNotWritten, error);
     return kExitDone;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Arguments arguments;
     if (const std::optional<int> done = startProgram(kProgram, argc, argv, arguments)) return *done;
     Options options;
     const std::string usageFault = readOptions(arguments, options);
     if (!usageFault.empty()) return usageError(kProgram, usageFault);
     if (options.ops) {
-        std::fputs(opcodeListing().c_str(), stdout);
+        printStandardOutput(opcodeListing());
         return kExitDone;
     }
-    if (!options.assemble.empty()) return assemble(options.assemble, options.output);
+    if (!options.assemble.empty()) return assemble(options.assemble, options.output, options.maxMemory);
 
     ProgramFile file;
     TextureProgram program;
@@ -198,7 +215,7 @@ int main(int argc, char** argv) {
         program = builtinProgram(options.builtin);
         source = "builtin " + options.builtin;
     } else {
-        source = options.programPath;
+        source = programInputName(options.programPath);
         std::string error;
         if (!loadProgram(options.programPath, file, &error, options.maxMemory)) return fail(kExitFailure, error);
         program = file.program();
@@ -206,12 +223,14 @@ int main(int argc, char** argv) {
     const ProgramCheck check = validateProgram(program);
     if (!check.ok()) return fail(kExitFailure, source + ": malformed program: " + describeFault(check, program));
 
-    if (options.disasm) std::fputs(disassembleProgram(program).c_str(), stdout);
+    if (options.disasm) printStandardOutput(disassembleProgram(program));
     if (options.output.empty() && options.layers.empty() && !options.time) return 0;
     // Built-in and text programs were not read through the file's check.
     std::string memoryFault;
     if (!programWithinMemory(program, program.codeSize, options.maxMemory, &memoryFault))
         return fail(kExitFailure, source + ": " + memoryFault);
+    if (const uint64_t work = programWork(program); work > options.maxWork)
+        return fail(kExitFailure, source + ": " + overWorkLimit(work, options.maxWork) + " (see --max-work)");
 
     GenLayerPool pool;
     ProgramRunner runner(&pool);
@@ -241,4 +260,12 @@ int main(int argc, char** argv) {
     if (layers.isOpen() && !writeLayers(layers, pool, program.layerCount, error))
         return fail(kExitOutputNotWritten, error);
     return kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    guardStandardStreams();
+    endOnInterrupts(kProgram.name);
+    return finishStandardOutput(kProgram, run(argc, argv));
 }

@@ -14,7 +14,11 @@
 #include "image/MemoryLimit.h"
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
+#include "tools/cli/Interrupts.h"
 #include "tools/cli/OutputFile.h"
+#include "tools/cli/PrintableText.h"
+#include "tools/cli/SameFile.h"
+#include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
 #include "tools/pngio/PngFile.h"
 #include "tools/vqpack/ColourPacker.h"
@@ -66,7 +70,7 @@ std::string formatPsnr(double value) {
 class ProgressLine {
 public:
     ProgressLine(const std::string& input, bool wanted)
-        : input_(input), shown_(wanted && isatty(STDERR_FILENO) == 1), started_(std::chrono::steady_clock::now()) {}
+        : input_(printableText(input)), shown_(wanted && isatty(STDERR_FILENO) == 1), started_(std::chrono::steady_clock::now()) {}
 
     void update(double done, bool last = false) {
         if (!shown_) return;
@@ -95,7 +99,13 @@ private:
 };
 
 // The summary line goes to stdout, or to stderr when stdout carries the output.
-std::FILE* reportStream(const OutputFile& output) { return output.toStandardOutput() ? stderr : stdout; }
+void report(const OutputFile& output, const std::string& line) {
+    if (output.toStandardOutput()) {
+        std::fputs(line.c_str(), stderr);
+    } else {
+        printStandardOutput(line);
+    }
+}
 
 // The summary names the file written, or the input when that went to stdout.
 std::string summaryName(const OutputFile& output, const std::string& input) {
@@ -136,11 +146,12 @@ int pack(const std::string& input, const std::string& outputPath, bool mask, boo
         return fail(kExitOutputNotWritten, error);
     if (!quiet) {
         if (const int64_t transparent = transparentPixels(picture))
-            std::fprintf(stderr, "velta-vqpack: %s: %s: %lld pixels are not opaque; %s\n", input.c_str(),
+            std::fprintf(stderr, "velta-vqpack: %s: %s: %lld pixels are not opaque; %s\n", printableText(input).c_str(),
                          mask ? "alpha ignored" : "alpha dropped", static_cast<long long>(transparent),
                          mask ? "the mask is taken from red, green and blue" : "packed pictures have no alpha");
-        std::fprintf(reportStream(output), "%s: %d x %d blocks, %s, %s\n", summaryName(output, input).c_str(),
-                     file.widthBlocks, file.heightBlocks, mask ? "mask" : "colour", quality.c_str());
+        report(output, printableText(summaryName(output, input)) + ": " + std::to_string(file.widthBlocks) + " x " +
+                           std::to_string(file.heightBlocks) + " blocks, " + (mask ? "mask" : "colour") + ", " +
+                           quality + "\n");
     }
     return kExitDone;
 }
@@ -173,14 +184,12 @@ int decode(const std::string& input, const std::string& outputPath, bool quiet, 
         return fail(kExitOutputNotWritten, "cannot write '" + outputPath + "': " + error);
     if (!output.commit(error)) return fail(kExitOutputNotWritten, error);
     if (!quiet)
-        std::fprintf(reportStream(output), "%s: %d x %d pixels\n", summaryName(output, input).c_str(), decoded.width,
-                     decoded.height);
+        report(output, printableText(summaryName(output, input)) + ": " + std::to_string(decoded.width) + " x " +
+                           std::to_string(decoded.height) + " pixels\n");
     return kExitDone;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Arguments arguments;
     if (const std::optional<int> done = startProgram(kProgram, argc, argv, arguments)) return *done;
     const bool decodeMode = arguments.has("decode");
@@ -195,6 +204,8 @@ int main(int argc, char** argv) {
     if (decodeMode && !checkPngOutputName(output, fault)) return usageError(kProgram, fault);
     if (!decodeMode && !checkNotPngOutputName(output, "a packed picture (VQPK)", fault))
         return usageError(kProgram, fault);
+    fault = checkOutputsApart({{"the input", operands[0]}}, {{"the output", output}});
+    if (!fault.empty()) return usageError(kProgram, fault);
     const bool quiet = arguments.has("quiet");
     uint64_t maxMemory = defaultMemoryLimit;
     const std::string maxMemoryText = arguments.value("max-memory");
@@ -202,4 +213,12 @@ int main(int argc, char** argv) {
         return usageError(kProgram, "--max-memory takes a size such as 512M or 2G, not '" + maxMemoryText + "'");
     return decodeMode ? decode(operands[0], output, quiet, maxMemory)
                       : pack(operands[0], output, mask, quiet, maxMemory);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    guardStandardStreams();
+    endOnInterrupts(kProgram.name);
+    return finishStandardOutput(kProgram, run(argc, argv));
 }
