@@ -84,8 +84,9 @@ std::string programHeaderLine(const TextureProgram& p) {
 }
 
 std::string disassembleProgram(const TextureProgram& program) {
-    std::string text = "# velta texture program: " + std::to_string(program.opCount) + " instructions, " +
-                       std::to_string(program.codeSize) + " bytes\n";
+    std::string text = "# velta texture program: " + std::to_string(program.opCount) +
+                       (program.opCount == 1 ? " instruction, " : " instructions, ") +
+                       std::to_string(program.codeSize) + (program.codeSize == 1 ? " byte\n" : " bytes\n");
     text += programHeaderLine(program) + "\n";
     std::vector<std::string> lines;
     const size_t offset = listInstructions(program, lines);

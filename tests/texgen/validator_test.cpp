@@ -166,6 +166,11 @@ TEST(TexgenDisassembler, ListsNamesAndWrittenOperands) {
               "program 8x8 layers 3 rgb 0 1 2\n"
               "Nop         opcode=16\n" +
                   more[1] + "\n" + more[2] + "\n" + "data 0x07 0x09\n");
+    // One of each is counted in the singular.
+    const std::vector<uint8_t> nop = {16};
+    TextureProgram single{8, 8, 1, 0, 0, 0, -1, 1, nop.data(), nop.size()};
+    const std::string listing = disassembleProgram(single);
+    EXPECT_EQ(listing.substr(0, listing.find('\n') + 1), "# velta texture program: 1 instruction, 1 byte\n");
 }
 
 }  // namespace
