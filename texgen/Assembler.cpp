@@ -1,7 +1,10 @@
 #include "texgen/Assembler.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <strings.h>
+#include <cstring>
+#include <vector>
 
 #include "texgen/OpcodeTable.h"
 #include "texgen/OperandText.h"
@@ -140,11 +143,39 @@ private:
         return list + (info.hasText ? ", text" : "");
     }
 
+    // Edits (insert, delete, replace a letter, case ignored) that turn `a` into `b`.
+    static size_t editDistance(const std::string& a, const char* b) {
+        const size_t m = std::strlen(b);
+        std::vector<size_t> row(m + 1);
+        for (size_t j = 0; j <= m; ++j) row[j] = j;
+        for (size_t i = 1; i <= a.size(); ++i) {
+            size_t diagonal = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= m; ++j) {
+                const size_t above = row[j];
+                const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                                  std::tolower(static_cast<unsigned char>(b[j - 1]));
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        return row[m];
+    }
+
+    // Suggests the operation nearest to the name written (the first in the
+    // table among equals) when it is a slip of a letter or two, not a guess.
     bool unknownOperation(const SourceWord& word) {
         std::string message = "unknown operation '" + word.name + "'";
-        for (int32_t i = 0; i < opcodeRowCount(); ++i)
-            if (strcasecmp(opcodeRows()[i].name, word.name.c_str()) == 0)
-                message += std::string(" (did you mean ") + opcodeRows()[i].name + "?)";
+        const char* nearest = nullptr;
+        size_t best = word.name.size() / 3 + 1;
+        for (int32_t i = 0; i < opcodeRowCount(); ++i) {
+            const size_t distance = editDistance(word.name, opcodeRows()[i].name);
+            if (distance < best) {
+                best = distance;
+                nearest = opcodeRows()[i].name;
+            }
+        }
+        if (nearest) message += std::string(" (did you mean ") + nearest + "?)";
         return fail(word.column, message + "; velta-texgen --ops lists the operations");
     }
 

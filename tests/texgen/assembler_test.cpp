@@ -227,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AssemblerErrors,
     ::testing::Values(
         ErrorCase{"UnknownOpcode", HEAD "Fill layer=0 value=1\n  Blurr dst=0 src=1 radius=2\n", 3, 3,
-                  "unknown operation 'Blurr'"},
+                  "unknown operation 'Blurr' (did you mean BlurX?)"},
+        ErrorCase{"FarFromEveryName", HEAD "Sparkle layer=0\n", 2, 1,
+                  "unknown operation 'Sparkle'; velta-texgen --ops"},
         ErrorCase{"WrongCase", HEAD "fill layer=0 value=1\n", 2, 1, "did you mean Fill?"},
         ErrorCase{"MissingOperand", HEAD "Plasma layer=0 seed=3   # no smoothness\n", 2, 22,
                   "Plasma is missing operand smoothness=0..1"},

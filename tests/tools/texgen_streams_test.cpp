@@ -151,7 +151,7 @@ TEST_F(TexgenStreams, MessagesShowControlBytesAndZeroBytesEscaped) {
     };
     const Case cases[] = {
         {"title.vtx", "title.vtx:2:1: unknown operation '\\x1b]0;PWNED\\x07\\x1b[2J'; velta-texgen --ops lists"},
-        {"zero.vtx", "zero.vtx:2:1: unknown operation 'Fi\\x00ll'; velta-texgen --ops lists"},
+        {"zero.vtx", "zero.vtx:2:1: unknown operation 'Fi\\x00ll' (did you mean Fill?); velta-texgen --ops lists"},
         {"latin1.vtx", "latin1.vtx:2:1: unknown operation 'F\\xe9ll\xc3\xa9'"},
     };
     for (const Case& c : cases) {
