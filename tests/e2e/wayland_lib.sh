@@ -148,12 +148,12 @@ keys() {
 }
 
 # Presses KEY until a window titled like $2 shows (a key misread, see keys,
-# is lost): up to three tries, each given 10 s by the clock (a poll of sway
+# is lost): up to five tries, each given 10 s by the clock (a poll of sway
 # alone can take a second on a busy machine).
 key_until() {
   local line
   local deadline
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     keys -k "$1"
     deadline=$((SECONDS + 10))
     while [ "$SECONDS" -le "$deadline" ]; do
@@ -166,10 +166,10 @@ key_until() {
   fail "after $1 no window is titled like '$2': $(sway_windows)"
 }
 
-# Presses KEY until velta ends (up to three tries, 5 s each); sets exit_code.
+# Presses KEY until velta ends (up to five tries, 5 s each); sets exit_code.
 key_until_exit() {
   local deadline
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     kill -0 "$velta_pid" 2>/dev/null || break
     keys -k "$1"
     deadline=$((SECONDS + 5))
