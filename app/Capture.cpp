@@ -17,16 +17,23 @@
 #include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
 #include "capture/CaptureOutput.h"
+#include "capture/CaptureReport.h"
 #include "capture/PngSequenceWriter.h"
 #include "capture/VideoEncoder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "tools/cli/Interrupts.h"
+#include "tools/cli/PrintableText.h"
 
 namespace {
 
 // The built-in show's length, for the progress line only: the timeline decides the end.
 constexpr int32_t kBuiltinLengthMs = 46000;
+
+// Who reads the progress: a person at a terminal, a script or log, or nobody (--quiet).
+enum class ProgressReader { Terminal, Log, Nobody };
+
+using Clock = std::chrono::steady_clock;
 
 // The signal that asked the capture to stop is recorded by catchInterrupts()
 // (tools/cli/Interrupts.h): the frame loop asks before every frame, so the
@@ -42,9 +49,13 @@ public:
     // `lengthMs`: the show's length; `notice`: a line for the user once the
     // capture is sure to run (empty: none).
     ShowCapture(const CaptureSettings& settings, std::unique_ptr<CaptureSink> sink, int32_t lengthMs,
-                std::string notice)
+                std::string notice, ProgressReader reader)
         : settings_(settings), sink_(std::move(sink)), notice_(std::move(notice)), lengthMs_(lengthMs),
-          progress_(isatty(STDERR_FILENO) == 1) {}
+          reader_(reader), pace_(reader == ProgressReader::Terminal) {}
+
+    // After a capture that completed: the frames written, and the first one's number.
+    int64_t written() const { return written_; }
+    int64_t firstWritten() const { return firstWritten_; }
 
     bool begin(HWND window, std::string& failure) override {
         window_ = window;
@@ -64,7 +75,8 @@ public:
         // Before the first frame, after every reason the capture could not start.
         if (!notice_.empty()) std::fprintf(stderr, "velta: %s\n", notice_.c_str());
         (void)failure;
-        started_ = std::chrono::steady_clock::now();
+        // The rate counts from the first frame: the scene and the music are ready.
+        started_ = Clock::now();
         return true;
     }
 
@@ -170,10 +182,11 @@ private:
         const Queued sent = queued_.front();
         queued_.pop_front();
         std::string error;
-        if (!sink_->write(sent.frame, sent.volume, pixels_, width, height, error))
+        if (!sink_->write(sent.frame, sent.volume, pixels_, width, height, error)) {
             fail(error);
-        else
-            ++written_;
+            return;
+        }
+        if (written_++ == 0) firstWritten_ = sent.frame;
     }
 
     bool fail(const std::string& why) {
@@ -181,23 +194,28 @@ private:
         return false;
     }
 
-    // One line, rewritten in place, at most four times a second; only for a
-    // person watching a terminal.
+    // On a terminal one line, rewritten in place and finished at the end;
+    // for a log a line of its own now and then, and none at the end (the
+    // closing line or the error says how it ended). Counts the frames of
+    // --from .. --to: those before are passed through without drawing.
     void showProgress(bool last) {
-        if (!progress_) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (!last && now - lastProgress_ < std::chrono::milliseconds(250)) return;
-        lastProgress_ = now;
+        if (reader_ == ProgressReader::Nobody) return;
+        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+        const bool terminal = reader_ == ProgressReader::Terminal;
+        if (last ? !terminal || !shownOnTerminal_ : !pace_.due(seconds)) return;
         const int32_t endMs = settings_.toMs < lengthMs_ ? settings_.toMs : lengthMs_;
-        const int64_t total = framesBefore(endMs, settings_.rate);
-        const double seconds = std::chrono::duration<double>(now - started_).count();
-        const double rate = seconds > 0 ? static_cast<double>(frame_) / seconds : 0.0;
-        const int64_t left = total > frame_ ? total - frame_ : 0;
-        std::fprintf(stderr, "\rvelta: frame %lld of %lld (%lld%%), %.1f frames/s, %.0f s left   ",
-                     static_cast<long long>(frame_), static_cast<long long>(total),
-                     static_cast<long long>(total > 0 ? frame_ * 100 / total : 100), rate,
-                     rate > 0 ? static_cast<double>(left) / rate : 0.0);
-        if (last) std::fputc('\n', stderr);
+        const int64_t first = framesBefore(settings_.fromMs, settings_.rate);
+        const int64_t end = framesBefore(endMs, settings_.rate);
+        const int64_t total = end > first ? end - first : 0;
+        const int64_t done = frame_ <= first ? 0 : (frame_ < end ? frame_ : end) - first;
+        const std::string text = captureProgressText(done, total, seconds);
+        if (terminal) {
+            // The spaces cover what a longer line before left.
+            std::fprintf(stderr, "\rvelta: %s   %s", text.c_str(), last ? "\n" : "");
+            shownOnTerminal_ = true;
+        } else {
+            std::fprintf(stderr, "velta: %s\n", text.c_str());
+        }
         std::fflush(stderr);
     }
 
@@ -208,6 +226,7 @@ private:
     bool windowGone_ = false;
     int64_t frame_ = 0;
     int64_t written_ = 0;
+    int64_t firstWritten_ = 0;
     std::vector<uint8_t> pixels_;
     // The frames sent to the renderer and not yet read, oldest first: their
     // numbers and the music's gain while each was shown.
@@ -219,18 +238,50 @@ private:
     std::string failure_;
     std::string tooLarge_;  // the asked size is beyond the driver: a usage error
     int32_t lengthMs_;      // the show's, for the progress line
-    bool progress_;
-    std::chrono::steady_clock::time_point started_{};
-    std::chrono::steady_clock::time_point lastProgress_{};
+    ProgressReader reader_;
+    CaptureProgressPace pace_;
+    bool shownOnTerminal_ = false;  // a line to finish at the end
+    Clock::time_point started_{};
 };
 
 }  // namespace
 
 namespace {
 
+// A video going into a pipe, socket or terminal that is standard output
+// itself (/dev/stdout, /dev/fd/1): the closing line says so rather than
+// naming a file nobody sees.
+bool isStandardOutput(const std::string& path) {
+    struct stat named, out;
+    if (stat(path.c_str(), &named) != 0 || fstat(STDOUT_FILENO, &out) != 0) return false;
+    if (named.st_dev != out.st_dev || named.st_ino != out.st_ino) return false;
+    return S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode) || isatty(STDOUT_FILENO) == 1;
+}
+
+// "velta: wrote ...", for a capture that completed.
+void reportWritten(const CaptureSettings& settings, const CaptureOutput& output, bool audio, int64_t first,
+                   int64_t frames, Clock::time_point started) {
+    CaptureSummary summary;
+    summary.kind = output.kind;
+    if (output.kind == CaptureKind::Video) {
+        summary.name = isStandardOutput(settings.path) ? std::string() : settings.path;
+    } else {
+        summary.name = framePathFor(output.pattern, first);
+        summary.lastName = framePathFor(output.pattern, first + frames - 1);
+    }
+    summary.frames = frames;
+    summary.rate = settings.rate;
+    summary.firstMs = frameTimeMs(first, settings.rate);
+    summary.audio = audio;
+    summary.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::fprintf(stderr, "velta: %s\n", printableText(captureSummaryText(summary)).c_str());
+    std::fflush(stderr);
+}
+
 // Checks the target, then renders into it; the exit code.
 int captureInto(const CaptureSettings& settings, const CaptureOutput& output, const std::string& target,
                 std::string& failure, const RunOptions& show) {
+    const Clock::time_point started = Clock::now();
     if (!checkWritableDirectory(temporaryFolderFor(target), failure)) return kCaptureOutputFailed;
     struct stat info;
     if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -269,9 +320,16 @@ int captureInto(const CaptureSettings& settings, const CaptureOutput& output, co
         failure = error;
         return video && video->musicUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
     }
+    const bool audio = video && video->withSound();
+    const ProgressReader reader = settings.quiet                   ? ProgressReader::Nobody
+                                  : isatty(STDERR_FILENO) == 1 ? ProgressReader::Terminal
+                                                               : ProgressReader::Log;
     ShowCapture recorder(settings, std::move(sink), show.show ? show.show->lengthMs : kBuiltinLengthMs,
-                         video ? video->notice() : std::string());
-    return runApplication(recorder, failure, show);
+                         video ? video->notice() : std::string(), reader);
+    const int result = runApplication(recorder, failure, show);
+    if (result == 0 && !settings.quiet)
+        reportWritten(settings, output, audio, recorder.firstWritten(), recorder.written(), started);
+    return result;
 }
 
 }  // namespace

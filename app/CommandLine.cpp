@@ -74,6 +74,10 @@ const Option kOptions[] = {
     {"preset", 0, "NAME", "a video capture's encoding speed: x264's ultrafast (the default), superfast, "
                           "veryfast, faster, fast, medium, slow, slower, veryslow or placebo; slower makes "
                           "smaller files; for video files only"},
+    {"quiet", 0, nullptr, "a capture without progress and closing line on stderr (errors only). Otherwise "
+                          "it shows its progress (rewritten in place on a terminal, else a line every ten "
+                          "seconds) and ends with one line naming what it wrote (velta: wrote show.mp4: "
+                          "2760 frames, 46.000 s, with audio, in 15.2 s)"},
 };
 
 // "WxH": two whole numbers from 1 to 32767 (an X window's limit).
@@ -99,7 +103,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
 const ProgramInfo kVeltaProgram = {
     "velta",
     "[SHOW] [--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO] [--speed F]\n"
-    "[SHOW] --capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME]\n"
+    "[SHOW] --capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME] [--quiet]\n"
     "--print-show",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music, or\n"
     "the show file SHOW (docs/show-language.md), which plays anew when it is saved.\n"
@@ -179,6 +183,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     const bool captureOnly = arguments.has("fps") || arguments.has("from") || arguments.has("to");
     if (!result.capture && captureOnly) return fail("--fps, --from and --to need --capture");
     if (!parseVideoQuality(arguments, result.capture, result.captureSettings, error)) return fail(error);
+    result.captureSettings.quiet = arguments.has("quiet");
+    if (!result.capture && result.captureSettings.quiet)
+        return fail("--quiet silences a capture's progress: it needs --capture");
     if (result.capture && (windowed || fullScreen))
         return fail("--capture shows no window: it excludes --windowed and --fullscreen");
     if (result.capture && !noTransportOptions(arguments))

@@ -17,4 +17,5 @@ struct CaptureSettings {
     std::string musicPath = "tundrawaves.mp3";  // --music FILE
     bool musicChosen = false;                   // named with --music: it must be usable
     VideoQuality video;  // --crf, --preset
+    bool quiet = false;  // --quiet: no progress, no closing line (errors only)
 };

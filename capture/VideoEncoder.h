@@ -42,6 +42,8 @@ public:
     // After start(): one line for the user when the video will have no sound
     // although music was meant (the default music is missing); else empty.
     const std::string& notice() const { return notice_; }
+    // After start(): the video is to have a soundtrack.
+    bool withSound() const { return withSound_; }
 
 private:
     bool startEncoder(int width, int height, std::string& error);

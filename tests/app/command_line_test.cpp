@@ -167,6 +167,33 @@ TEST(CommandLine, CaptureOptionsTable) {
     }
 }
 
+// --quiet silences a capture's progress and closing line: without --capture there is nothing to silence.
+TEST(CommandLine, QuietTable) {
+    struct Case {
+        std::vector<const char*> args;
+        bool bad;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {{"--capture", "a.mp4"}, false, false},
+        {{"--capture", "a.mp4", "--quiet"}, false, true},
+        {{"--quiet", "--capture", "f/%04d.png", "--fps", "2"}, false, true},
+        {{"--quiet"}, true, false},
+        {{"--windowed", "--quiet"}, true, false},
+        {{"--capture", "a.mp4", "--quiet=yes"}, true, false},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        CommandLine parsed = parseArgs(c.args, shown);
+        EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
+        if (c.bad) {
+            EXPECT_NE(parsed.error.find("--quiet"), std::string::npos) << shown << parsed.error;
+            continue;
+        }
+        EXPECT_EQ(parsed.captureSettings.quiet, c.quiet) << shown;
+    }
+}
+
 TEST(CommandLine, VideoQualityTable) {
     struct Case {
         std::vector<const char*> args;
@@ -322,7 +349,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = helpText(kVeltaProgram);
     for (const char* option : {"--windowed", "--fullscreen", "--no-vsync", "--music FILE", "--help", "--version",
                                "--capture PATH", "--fps RATE", "--from MS", "--to MS", "--start MS", "--loop FROM:TO",
-                               "--speed F", "--crf N", "--preset NAME"})
+                               "--speed F", "--crf N", "--preset NAME", "--quiet"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
