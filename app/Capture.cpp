@@ -200,15 +200,20 @@ private:
     // --from .. --to: those before are passed through without drawing.
     void showProgress(bool last) {
         if (reader_ == ProgressReader::Nobody) return;
-        const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-        const bool terminal = reader_ == ProgressReader::Terminal;
-        if (last ? !terminal || !shownOnTerminal_ : !pace_.due(seconds)) return;
+        const Clock::time_point now = Clock::now();
         const int32_t endMs = settings_.toMs < lengthMs_ ? settings_.toMs : lengthMs_;
         const int64_t first = framesBefore(settings_.fromMs, settings_.rate);
         const int64_t end = framesBefore(endMs, settings_.rate);
         const int64_t total = end > first ? end - first : 0;
         const int64_t done = frame_ <= first ? 0 : (frame_ < end ? frame_ : end) - first;
-        const std::string text = captureProgressText(done, total, seconds);
+        // The rate is of the frames written: it counts from the first.
+        if (done == 0) rangeStarted_ = now;
+        const bool terminal = reader_ == ProgressReader::Terminal;
+        if (last ? !terminal || !shownOnTerminal_
+                 : !pace_.due(std::chrono::duration<double>(now - started_).count()))
+            return;
+        const std::string text =
+            captureProgressText(done, total, std::chrono::duration<double>(now - rangeStarted_).count());
         if (terminal) {
             // The spaces cover what a longer line before left.
             std::fprintf(stderr, "\rvelta: %s   %s", text.c_str(), last ? "\n" : "");
@@ -242,6 +247,7 @@ private:
     CaptureProgressPace pace_;
     bool shownOnTerminal_ = false;  // a line to finish at the end
     Clock::time_point started_{};
+    Clock::time_point rangeStarted_{};  // when the frame before the first written was done
 };
 
 }  // namespace
