@@ -76,7 +76,7 @@ public:
         if (!notice_.empty()) std::fprintf(stderr, "velta: %s\n", notice_.c_str());
         (void)failure;
         // The rate counts from the first frame: the scene and the music are ready.
-        started_ = Clock::now();
+        started_ = rangeStarted_ = Clock::now();
         return true;
     }
 

@@ -157,6 +157,11 @@ SH
   [ "$lines" -ge 1 ] || fail "no progress line in $seconds s"
   [ "$lines" -le $(( seconds / 10 + 1 )) ] || fail "$lines progress lines in $seconds s"
   grep -E "$PROGRESS" "$work/err" | grep -q -v ' of 25 ' && fail "a progress line not counting the 25 frames"
+  # A rate no lower than the frames done in the whole run's time allows
+  # (each line's own time is shorter), to its one decimal.
+  grep -E "$PROGRESS" "$work/err" | awk -v s="$seconds" '
+    / frames\/s/ { done = $3; rate = $7; if (rate + 0.05 < done / s) bad = bad $0 "; " }
+    END { if (bad != "") { print bad; exit 1 } }' || fail "a rate below the frames done over $seconds s"
   # Counting up.
   grep -E "$PROGRESS" "$work/err" | sed 's/^velta: frame \([0-9]*\) .*/\1/' | sort -n -c ||
     fail "progress lines not in order: $(cat "$work/err")"
