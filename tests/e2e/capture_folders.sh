@@ -10,7 +10,8 @@ mkdir "$work/run" && cd "$work/run" || exit 1
 
 "$VELTA" --capture frames/%05d.png --fps 30 --to 100 2>"$work/err" || fail "the README's example: $(cat "$work/err")"
 [ "$(ls frames | tr '\n' ' ')" = "00000.png 00001.png 00002.png " ] || fail "the README's example wrote: $(ls frames)"
-[ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
+[[ $(cat "$work/err") =~ ^velta:\ wrote\ frames/00000\.png\ to\ frames/00002\.png:\ 3\ frames,\ 0\.100\ s,\ in\ [0-9.]+\ s$ ]] ||
+  fail "stderr: $(cat "$work/err")"
 
 "$VELTA" --capture out/deeper/%02d.png --fps 30 --from 100 --to 134 2>"$work/err" ||
   fail "nested folders: $(cat "$work/err")"

@@ -7,12 +7,14 @@ VELTA=$1
 start_x
 mkdir "$work/run" && cd "$work/run" || exit 1
 
-capture() {  # DIR ARGS...: a capture into DIR/%04d.png that must succeed quietly
+capture() {  # DIR ARGS...: a capture into DIR/%04d.png that must succeed, saying only what it wrote
   local dir=$1
   shift
   mkdir -p "$dir"
   "$VELTA" --capture "$dir/%04d.png" "$@" >"$work/out" 2>"$work/err" || fail "capture $* exit code $?: $(cat "$work/err")"
-  [ ! -s "$work/err" ] || fail "capture $* wrote to stderr (not a terminal): $(cat "$work/err")"
+  # (A long one says how far it is every ten seconds: capture_report.sh.)
+  [ "$(grep -v -c '^velta: frame [0-9]* of ' "$work/err")" -eq 1 ] && tail -n 1 "$work/err" | grep -q "^velta: wrote $dir/" ||
+    fail "capture $* wrote to stderr (not a terminal): $(cat "$work/err")"
   [ ! -s "$work/out" ] || fail "capture $* wrote to stdout"
 }
 

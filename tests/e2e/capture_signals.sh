@@ -108,7 +108,8 @@ expect_exit_within 30000
 
 number=$(kill -l "$signal")
 [ "$exit_code" -eq $((128 + number)) ] || fail "exit code $exit_code after SIG$signal: $(cat "$work/err")"
-[ "$(grep -v -c '^velta: the video will have no sound: ' "$work/err")" -eq 1 ] ||
+# (Nor the progress a capture past ten seconds has shown: capture_report.sh.)
+[ "$(grep -v -c -e '^velta: the video will have no sound: ' -e '^velta: frame [0-9]* of ' "$work/err")" -eq 1 ] ||
   fail "expected one line on stderr: $(cat "$work/err")"
 grep -q "interrupted by signal $number" "$work/err" || fail "the message does not say so: $(cat "$work/err")"
 after=$(listing)

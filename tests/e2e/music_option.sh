@@ -70,7 +70,8 @@ done
 # Without --music and without tundrawaves.mp3 here: a video without sound,
 # and one line that says so.
 "$VELTA" --capture silent.mp4 --fps 10 --to 1000 2>"$work/err" || fail "capture without music: $(cat "$work/err")"
-[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^velta: the video will have no sound: .*tundrawaves.mp3" "$work/err" ||
+[ "$(wc -l <"$work/err")" -eq 2 ] && grep -q "^velta: the video will have no sound: .*tundrawaves.mp3" "$work/err" &&
+  grep -q "^velta: wrote silent.mp4: 10 frames, 1.000 s, without audio, in " "$work/err" ||
   fail "capture without music: stderr: $(cat "$work/err")"
 streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 silent.mp4 | tr '\n' ' ')
 [ "$streams" = "video " ] || fail "capture without music: streams '$streams'"
