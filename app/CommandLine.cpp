@@ -74,10 +74,10 @@ const Option kOptions[] = {
     {"preset", 0, "NAME", "a video capture's encoding speed: x264's ultrafast (the default), superfast, "
                           "veryfast, faster, fast, medium, slow, slower, veryslow or placebo; slower makes "
                           "smaller files; for video files only"},
-    {"quiet", 0, nullptr, "a capture without progress and closing line on stderr (errors only). Otherwise "
-                          "it shows its progress (rewritten in place on a terminal, else a line every ten "
-                          "seconds) and ends with one line naming what it wrote (velta: wrote show.mp4: "
-                          "2760 frames, 46.000 s, with audio, in 15.2 s)"},
+    {"quiet", 0, nullptr, "a capture prints errors only. Without it a capture shows its progress on stderr "
+                          "(in place on a terminal, else a line every ten seconds) and ends with one line "
+                          "naming what it wrote: velta: wrote show.mp4: 2760 frames, 46.000 s, with audio, "
+                          "in 15.2 s"},
 };
 
 // "WxH": two whole numbers from 1 to 32767 (an X window's limit).
