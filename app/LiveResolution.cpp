@@ -1,5 +1,8 @@
 #include "app/LiveResolution.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <chrono>
 #include <utility>
 
@@ -49,6 +52,8 @@ void LiveResolution::attach(FrameLoopHooks& hooks) {
 }
 
 void LiveResolution::beforePass() {
+    measuring_ = false;
+    if (fixed_) return;
     const DrawSize output = outputPicture();
     if (!(output == controller_.steps().back())) controller_ = DrawSizeController(output, kRefreshPeriodUs);
     const bool still = still_();
@@ -59,6 +64,15 @@ void LiveResolution::beforePass() {
         // At the top the window draws at its own resolution: no copy at all.
         window_.drawFullScreenAt(top ? 0 : wanted.width, top ? 0 : wanted.height);
         drawn_ = wanted;
+        GLint framebuffer = 0;
+        if (!top) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        if (!top && framebuffer == 0) {
+            // A driver without framebuffer objects draws into the window
+            // whatever size is asked: the size is the output's for good.
+            window_.drawFullScreenAt(0, 0);
+            drawn_ = output;
+            fixed_ = true;
+        }
         shown_(drawn_);
     }
     measuring_ = !still;

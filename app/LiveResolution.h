@@ -41,4 +41,5 @@ private:
     DrawSize drawn_;            // what the window draws at now (0 x 0: not set yet)
     int64_t passStart_ = 0;
     bool measuring_ = false;    // the pass under way counts
+    bool fixed_ = false;        // no off-screen picture can be made: the output's size only
 };
