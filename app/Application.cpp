@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Demo.h"
+#include "app/LiveResolution.h"
 #include "app/LiveTransport.h"
 #include "app/PumpMessage.h"
 #include "app/Question.h"
@@ -111,6 +112,16 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
                                                           live.showFault(fault);
                                                       });
                 reload->attach(hooks);
+            }
+            // Full screen without --size: the size drawn follows the frames' times.
+            std::unique_ptr<LiveResolution> resolution;
+            if (fullScreen && !options.sizeChosen) {
+                resolution = std::make_unique<LiveResolution>(
+                    window, [&transport] { return transport.paused(); },
+                    [&live](DrawSize size) {
+                        live.showDrawnSize(std::to_string(size.width) + "x" + std::to_string(size.height));
+                    });
+                resolution->attach(hooks);
             }
             runFrameLoop(demo, clock, hooks);
         } else if (!recorder->begin(window.handle(), failure)) {

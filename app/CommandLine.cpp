@@ -42,12 +42,15 @@ const Option kOptions[] = {
     {"max-memory", 0, "SIZE", "refuse a show whose pictures would take more memory than SIZE bytes (K, M or G "
                               "suffix: 512M, 2G; default 1G)"},
     {"windowed", 0, nullptr, "open the window (640 x 480 unless --size) without asking"},
-    {"fullscreen", 0, nullptr, "fill the screen without asking; drawn at the screen's own resolution unless "
-                               "--size, the picture centred between black bars"},
+    {"fullscreen", 0, nullptr, "fill the screen without asking, the picture centred between black bars; "
+                               "drawn at the screen's own resolution, smaller when frames cannot keep up with "
+                               "the display's refresh (dynamic resolution: down to 640x480, scaled up, and back "
+                               "up when they can; full size while paused; the status title names the size), "
+                               "unless --size"},
     {"size", 0, "WxH", "the size drawn: the window's size (default 640x480); with --fullscreen the size drawn "
-                       "and then scaled up to the screen (640x480 is the fastest on a software renderer); "
-                       "with --capture the frames' size (default 640x480, both even). The 4:3 picture is "
-                       "scaled to fit, black bars fill the rest"},
+                       "and then scaled up to the screen, fixed (no dynamic resolution; 640x480 is the fastest "
+                       "on a software renderer); with --capture the frames' size (default 640x480, both "
+                       "even). The 4:3 picture is scaled to fit, black bars fill the rest"},
     {"no-vsync", 0, nullptr, "do not wait for the display's refresh between frames"},
     {"music", 0, "FILE", "the soundtrack instead of the show's own music (the built-in show's is "
                          "tundrawaves.mp3 in the working directory; the show runs silent without it, a video "

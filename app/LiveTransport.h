@@ -20,6 +20,8 @@ public:
     void attach(FrameLoopHooks& hooks);
     // A fault of the show being edited for the title; empty: fixed.
     void showFault(const std::string& fault) { title_.setFault(transport_, fault); }
+    // The size drawn, for the title (dynamic resolution).
+    void showDrawnSize(const std::string& size) { title_.setDrawnSize(size); }
 
 private:
     Transport& transport_;

@@ -16,10 +16,11 @@ std::string seconds(int32_t ms) {
 
 }  // namespace
 
-std::string statusTitle(const Transport& transport, double framesPerSecond) {
+std::string statusTitle(const Transport& transport, double framesPerSecond, const std::string& drawnSize) {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.0f fps", framesPerSecond);
     std::string title = "velta  " + seconds(transport.showTime()) + " s  " + rate;
+    if (!drawnSize.empty()) title += "  " + drawnSize;
     if (transport.paused()) title += "  paused";
     if (transport.looping())
         title += "  loop " + seconds(transport.loopFrom()) + "-" + seconds(transport.loopTo()) + " s";
@@ -56,7 +57,7 @@ void StatusTitle::setFault(const Transport& transport, const std::string& fault)
 
 void StatusTitle::show(const Transport& transport) {
     if (!transport.used() && fault_.empty() && shown_.empty()) return;
-    std::string title = transport.used() ? statusTitle(transport, framesPerSecond_) : "velta";
+    std::string title = transport.used() ? statusTitle(transport, framesPerSecond_, drawnSize_) : "velta";
     if (!fault_.empty()) title += "  ERROR " + fault_;
     if (title == shown_) return;
     shown_ = title;

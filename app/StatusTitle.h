@@ -10,9 +10,10 @@
 
 class Transport;
 
-// "velta  24.31 s  58 fps  paused  loop 24.00-30.00 s  speed 0.5"; the parts
-// after the frame rate only when they apply.
-std::string statusTitle(const Transport& transport, double framesPerSecond);
+// "velta  24.31 s  58 fps  960x720  paused  loop 24.00-30.00 s  speed 0.5";
+// the parts after the frame rate only when they apply (the size drawn while
+// dynamic resolution chooses it).
+std::string statusTitle(const Transport& transport, double framesPerSecond, const std::string& drawnSize = "");
 
 class StatusTitle {
 public:
@@ -27,6 +28,9 @@ public:
     // A fault in the show being edited, kept at the end of the title until
     // it is cleared (with an empty one); shown at once.
     void setFault(const Transport& transport, const std::string& fault);
+    // The size the picture is drawn at now ("960x720"), in the title from
+    // its next change on.
+    void setDrawnSize(const std::string& size) { drawnSize_ = size; }
 
 private:
     void show(const Transport& transport);
@@ -38,4 +42,5 @@ private:
     double framesPerSecond_ = 0.0;
     std::string shown_;
     std::string fault_;
+    std::string drawnSize_;
 };

@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""Frames per second of the live show in full screen on a 1280 x 1024 screen:
-drawn at the screen's own resolution (the default) against drawn at 640 x 480
-and scaled up (--size 640x480 --fullscreen). Whole processes under an X
-server of their own (Xvfb, software rendering).
+"""The live show's frame rate in full screen over the whole show, with dynamic
+resolution (the default) and without it (--size at the screen's own size,
+which fixes the size drawn), on an X server of its own (Xvfb, 1920 x 1080 by
+default, Mesa's software renderer).
 
-    python3 bench/full_screen_fps.py [BUILD_DIR] [--runs N] [--seconds S]
+    python3 bench/full_screen_fps.py [BUILD_DIR] [--runs N] [--screen WxH] [--also-640]
 
-Each run starts `velta --fullscreen --no-vsync --start 5000` (the start
-option makes the title show the frame rate, refreshed four times a second),
-waits two seconds, then reads the window's title every half second for S
-seconds (default 10); the run's figure is the median of those readings. The
-two ways run in turn, N rounds (at least five); min, median and max of each,
-and of the ratio native / scaled round by round.
+Each run starts `velta --fullscreen --start 1` (the start option makes the
+title show the frame rate and, with dynamic resolution, the size drawn,
+refreshed four times a second) and reads the window's title about every
+0.1 s until the show ends by itself. Every title the show wrote is one
+reading: the frame rate over its quarter of a second. The ways run in turn,
+N rounds (default 1); per way, over all its readings: the median frame rate,
+the 5th percentile, and the share of frames drawn in quarters at the refresh
+rate (60 fps or more; each quarter weighted by the frames it holds), with the
+share of time at each size drawn. The load average of the machine, which
+other programs share, before and after each run says what the figures are
+worth. --also-640 adds --size 640x480 (the smallest picture, scaled up).
 """
 import argparse
+import collections
 import os
 import re
 import shutil
@@ -23,13 +29,18 @@ import sys
 import tempfile
 import time
 
+REFRESH = 60
+
 parser = argparse.ArgumentParser()
 parser.add_argument("build", nargs="?", default="build/release")
-parser.add_argument("--runs", type=int, default=5)
-parser.add_argument("--seconds", type=float, default=10.0)
+parser.add_argument("--runs", type=int, default=1)
+parser.add_argument("--screen", default="1920x1080")
+parser.add_argument("--also-640", action="store_true")
 args = parser.parse_args()
-if args.runs < 5:
-    parser.error("at least five runs")
+if args.runs < 1:
+    parser.error("at least one run")
+if not re.fullmatch(r"\d+x\d+", args.screen):
+    parser.error("--screen takes WxH")
 for tool in ("Xvfb", "xdotool"):
     if not shutil.which(tool):
         sys.exit("full_screen_fps: %s is missing (scripts/setup installs it)" % tool)
@@ -38,21 +49,22 @@ velta = os.path.abspath(os.path.join(args.build, "velta"))
 scratch = tempfile.mkdtemp(prefix="velta-fullscreen-")  # no music there: a silent show
 
 read_end, write_end = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", args.screen + "x24", "-nolisten", "tcp"],
                         pass_fds=(write_end,), stderr=subprocess.DEVNULL)
 os.close(write_end)
 display = os.read(read_end, 64).decode().split()[0]
 env = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
 env.pop("SDL_VIDEODRIVER", None)
+TITLE = re.compile(r"^velta  (\d+\.\d\d) s  (\d+) fps(?:  (\d+x\d+))?")
 
 
-def title_of(window):
-    result = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True, text=True)
-    return result.stdout.strip()
+def load():
+    return float(open("/proc/loadavg").read().split()[0])
 
 
 def one_run(extra):
-    process = subprocess.Popen([velta, "--fullscreen", "--no-vsync", "--start", "5000"] + extra, env=env, cwd=scratch,
+    """The distinct titles of one whole show: (show time, fps, size)."""
+    process = subprocess.Popen([velta, "--fullscreen", "--start", "1"] + extra, env=env, cwd=scratch,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         window = ""
@@ -64,39 +76,52 @@ def one_run(extra):
             time.sleep(0.1)
         if not window:
             sys.exit("velta showed no window: %s" % process.stderr.read().decode())
-        time.sleep(2.0)
-        readings = []
-        end = time.monotonic() + args.seconds
-        while time.monotonic() < end:
-            match = re.search(r"  (\d+) fps", title_of(window))
+        seen = {}
+        while process.poll() is None:
+            title = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True,
+                                   text=True).stdout.strip()
+            match = TITLE.match(title)
             if match:
-                readings.append(int(match.group(1)))
-            time.sleep(0.5)
-        if not readings:
-            sys.exit("the title never showed a frame rate: '%s'" % title_of(window))
-        return statistics.median(readings)
+                seen[match.group(1)] = (float(match.group(1)), int(match.group(2)), match.group(3) or "")
+            time.sleep(0.1)
+        if not seen:
+            sys.exit("the title never showed a frame rate")
+        return sorted(seen.values())
     finally:
-        process.terminate()
+        if process.poll() is None:
+            process.terminate()
         process.wait()
 
 
-def spread(values, digits=1):
-    f = "%%.%df" % digits
-    return "min " + f % min(values) + "  median " + f % statistics.median(values) + "  max " + f % max(values)
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
 
 
 try:
-    ways = {"native 1280x1024": [], "--size 640x480 scaled": ["--size", "640x480"]}
-    figures = {name: [] for name in ways}
+    ways = {"dynamic resolution": [], "fixed %s" % args.screen: ["--size", args.screen]}
+    if args.also_640:
+        ways["fixed 640x480"] = ["--size", "640x480"]
+    readings = {name: [] for name in ways}
+    loads = {name: [] for name in ways}
     for _ in range(args.runs):
         for name, extra in ways.items():
-            figures[name].append(one_run(extra))
-    print("full screen, 1280 x 1024 Xvfb screen, --no-vsync, show from 5 s, %d runs each in turn" % args.runs)
+            before = load()
+            readings[name] += one_run(extra)
+            loads[name].append((before, load()))
+    print("full screen on a %s Xvfb screen, software rendering, the whole show from 1 ms, %d run(s) each in turn"
+          % (args.screen, args.runs))
     for name in ways:
-        print("  %-22s fps %s" % (name, spread(figures[name])))
-    names = list(ways)
-    ratios = [a / b for a, b in zip(figures[names[0]], figures[names[1]])]
-    print("  native / scaled ratio %s" % spread(ratios, 3))
+        rates = [fps for _, fps, _ in readings[name]]
+        at_refresh = sum(fps for fps in rates if fps >= REFRESH) / max(1, sum(rates))
+        print("  %-20s %3d quarters: median %d fps, 5th percentile %d fps, %.0f%% of frames at %d fps or more"
+              % (name, len(rates), statistics.median(rates), percentile(rates, 0.05), 100 * at_refresh, REFRESH))
+        sizes = collections.Counter(size for _, _, size in readings[name] if size)
+        if sizes:
+            total = sum(sizes.values())
+            print("  %-20s sizes drawn: %s" % ("", ", ".join("%s %.0f%%" % (size, 100 * count / total) for size, count
+                                                             in sorted(sizes.items(), key=lambda i: -int(i[0].split("x")[0])))))
+        print("  %-20s load average before / after each run: %s" % ("", ", ".join("%.1f / %.1f" % l for l in loads[name])))
 finally:
     xvfb.terminate()
     xvfb.wait()

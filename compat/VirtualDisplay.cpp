@@ -6,11 +6,11 @@
 #include <GL/glext.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "compat/PictureMapping.h"
 #include "compat/Win32Private.h"
 
 namespace {
@@ -196,6 +196,9 @@ LONG enterFullScreen(WindowRecord& window, const DEVMODEA& mode) {
         window.systemFullScreen = true;
         return coverDisplay(window, mode);
     }
+    // Already covering the display, a new mode only changes the size drawn
+    // (dynamic resolution does so while the show plays): the window stays.
+    if (window.fullScreen) return coverDisplay(window, mode);
     int displayIndex = SDL_GetWindowDisplayIndex(window.sdl);
     SDL_Rect bounds;
     if (displayIndex < 0 || SDL_GetDisplayBounds(displayIndex, &bounds) != 0) {
@@ -337,11 +340,11 @@ void presentVirtualDisplay(WindowRecord& window) {
     if (!gl) return;
     int width = 0, height = 0;
     drawableSize(window, width, height);
-    double scale = std::min(static_cast<double>(width) / display.width, static_cast<double>(height) / display.height);
-    int scaledWidth = static_cast<int>(std::lround(display.width * scale));
-    int scaledHeight = static_cast<int>(std::lround(display.height * scale));
-    int x = (width - scaledWidth) / 2;
-    int y = (height - scaledHeight) / 2;
+    // The off-screen picture onto the window's picture, both where the
+    // picture mapping puts them: the bars are those of a window drawn at its
+    // own size, to the pixel.
+    const compat::PixelRect from = compat::PictureMapping(display.width, display.height).picture();
+    const compat::PixelRect to = compat::PictureMapping(width, height).picture();
 
     // The blit and the black bars must not disturb the state the show set.
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -358,9 +361,10 @@ void presentVirtualDisplay(WindowRecord& window) {
     glClear(GL_COLOR_BUFFER_BIT);
     // A whole-number scale repeats pixels exactly, and nearest sampling is the
     // cheaper copy on a software renderer.
-    bool wholeScale = scaledWidth % display.width == 0 && scaledHeight % display.height == 0;
-    gl->blitFramebuffer(0, 0, display.width, display.height, x, y, x + scaledWidth, y + scaledHeight,
-                        GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
+    const bool wholeScale = to.width % from.width == 0 && to.height % from.height == 0 &&
+                            to.width / from.width == to.height / from.height;
+    gl->blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                        to.y + to.height, GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
     gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
 
     if (scissor) glEnable(GL_SCISSOR_TEST);

@@ -50,15 +50,29 @@ bool GLWindow::create(int32_t width, int32_t height, bool fullScreen, const char
     return true;
 }
 
-void GLWindow::enterFullScreen() {
+namespace {
+
+// Covers the display, the picture drawn at width x height and scaled up to
+// it; 0 x 0: at the display's own resolution.
+void coverDisplayAt(int32_t width, int32_t height, int32_t bitsPerPixel) {
     DEVMODEA mode{};
     mode.dmSize = sizeof(DEVMODEA);
-    mode.dmFields = keepDisplayResolution ? DM_BITSPERPEL : DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    mode.dmBitsPerPel = static_cast<DWORD>(colourBits + alphaBits);
+    mode.dmFields = width > 0 && height > 0 ? DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT : DM_BITSPERPEL;
+    mode.dmBitsPerPel = static_cast<DWORD>(bitsPerPixel);
     mode.dmPelsWidth = static_cast<DWORD>(width);
     mode.dmPelsHeight = static_cast<DWORD>(height);
     ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+}
+
+}  // namespace
+
+void GLWindow::enterFullScreen() {
+    coverDisplayAt(keepDisplayResolution ? 0 : width, keepDisplayResolution ? 0 : height, colourBits + alphaBits);
     ShowCursor(FALSE);
+}
+
+void GLWindow::drawFullScreenAt(int32_t width, int32_t height) {
+    if (fullScreen) coverDisplayAt(width, height, colourBits + alphaBits);
 }
 
 void GLWindow::close() {

@@ -33,6 +33,9 @@ public:
     // Full screen at width x height (or, with keepDisplayResolution, at the
     // display's own resolution), colourBits + alphaBits per pixel; hides the cursor.
     void enterFullScreen();
+    // Full screen already, the size the picture is drawn at from now on,
+    // scaled up to the screen; 0 x 0: the display's own resolution.
+    void drawFullScreenAt(int32_t width, int32_t height);
     void close();
     void swapBuffers();
     void getStyles(DWORD& style, DWORD& exStyle) const override;

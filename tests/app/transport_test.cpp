@@ -210,6 +210,8 @@ TEST_F(TransportTest, TheStatusNamesTimeRateAndState) {
     looped.speed = 0.5;
     Transport other(demo, looped, nullptr);
     EXPECT_EQ(statusTitle(other, 60.0), "velta  0.00 s  60 fps  loop 24.00-30.00 s  speed 0.5");
+    // The size drawn, while dynamic resolution chooses it.
+    EXPECT_EQ(statusTitle(transport, 59.6, "960x720"), "velta  24.32 s  60 fps  960x720  paused");
 }
 
 TEST_F(TransportTest, TheLiveLoopTakesKeysFromTheQueueAndTheShowTimeFromTheTransport) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Full screen on a 1920 x 1080 screen draws at the screen's own resolution:
-# the 4:3 picture is 1440 x 1080 in the middle, drawn at that size (not a
-# 640 x 480 picture scaled up), with black bars of 240 pixels left and right.
+# Full screen on a 1920 x 1080 screen draws a still picture at the screen's
+# own resolution (dynamic resolution draws smaller only while frames must
+# keep up): the 4:3 picture is 1440 x 1080 in the middle, drawn at that size
+# (not a 640 x 480 picture scaled up), with black bars of 240 pixels left and
+# right.
 # The show is paused at exactly 24000 ms (Space, Home, then seeks) and the
 # screen is compared with `velta --capture --size 1920x1080` at 24000 ms: a
 # mean difference under 0.7 levels of 255 per channel and under 1% of the

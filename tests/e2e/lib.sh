@@ -185,12 +185,12 @@ listing() {
 
 # Pauses the show in window $id (Space) and seeks to exactly 24000 ms: Home,
 # then Shift+Right (5 s) four times and Right (1 s) four times, each step
-# seen in the title.
+# seen in the title (full screen names the size drawn after the rate).
 pause_at_24000() {
   xdotool key space
-  wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps  paused$'
+  wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
   xdotool key Home
-  wait_title '^velta  0\.00 s  [0-9]+ fps  paused$'
+  wait_title '^velta  0\.00 s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
   xdotool key shift+Right shift+Right shift+Right shift+Right Right Right Right Right
-  wait_title '^velta  24\.00 s  [0-9]+ fps  paused$'
+  wait_title '^velta  24\.00 s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
 }

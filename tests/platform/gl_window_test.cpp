@@ -264,4 +264,60 @@ TEST_F(GLWindowTest, FullScreenScalesThePictureLetterboxedOntoTheScreen) {
     EXPECT_NE(framebuffer, 0);
 }
 
+// Dynamic resolution's path: a native full screen told to draw smaller draws
+// off-screen at that size, and the copy fills the window's picture (1280 x 960
+// in the middle of 1280 x 1024) to the pixel, the bars exactly black; back at
+// 0 x 0 it draws straight into the window again. The window stays where it is
+// through every change.
+TEST_F(GLWindowTest, DrawingFullScreenSmallerFillsThePictureWithExactBars) {
+    GLWindowClass windowClass;
+    GLWindow window(windowClass);
+    window.keepDisplayResolution = true;
+    ASSERT_TRUE(create(window, true, "glw-smaller")) << compatLastError();
+    unsigned long id = xtest::findWindow("glw-smaller");
+    ASSERT_NE(id, 0u);
+    GLint framebuffer = -1;
+    glGetIntegerv(kFramebufferBinding, &framebuffer);
+    EXPECT_EQ(framebuffer, 0) << "the display's own resolution needs no off-screen picture";
+
+    struct Step {
+        int width, height;
+        bool offScreen;
+    } steps[] = {{800, 600, true}, {960, 720, true}, {640, 480, true}, {0, 0, false}};
+    for (const Step& step : steps) {
+        window.drawFullScreenAt(step.width, step.height);
+        glGetIntegerv(kFramebufferBinding, &framebuffer);
+        EXPECT_EQ(framebuffer != 0, step.offScreen) << step.width;
+        // The whole picture white, as the show's first clear makes it.
+        glViewport(0, 0, step.width > 0 ? step.width : 1280, step.height > 0 ? step.height : 1024);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window.swapBuffers();
+        glFinish();
+
+        XImage* image = nullptr;
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int attempt = 0; attempt < 50; ++attempt) {  // the server may lag the swap
+            image = XGetImage(display, id, 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+            ASSERT_NE(image, nullptr);
+            wrong = 0;
+            for (int y = 0; y < 1024; ++y) {
+                const unsigned long expected = y < 32 || y >= 992 ? 0x000000 : 0xFFFFFF;
+                for (int x = 0; x < 1280; ++x) {
+                    if ((XGetPixel(image, x, y) & 0xFFFFFF) == expected) continue;
+                    if (wrong++ == 0) firstX = x, firstY = y;
+                }
+            }
+            XDestroyImage(image);
+            if (wrong == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(wrong, 0) << "drawn at " << step.width << " x " << step.height << ": the first wrong pixel at "
+                            << firstX << ", " << firstY;
+        xtest::Geometry where = xtest::geometry(id);
+        EXPECT_EQ(where.width, 1280);
+        EXPECT_EQ(where.height, 1024);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,84 @@
+#include "app/LiveResolution.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <chrono>
+#include <utility>
+
+#include "compat/PictureMapping.h"
+#include "platform/GLWindow.h"
+
+namespace {
+
+// The refresh period aimed at. The displays velta meets report 60 Hz or
+// nothing (Xvfb); a faster display only makes frames wait for it.
+constexpr int64_t kRefreshPeriodUs = 1'000'000 / 60;
+
+}  // namespace
+
+int64_t LiveResolution::steadyMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+LiveResolution::LiveResolution(GLWindow& window, std::function<bool()> still, std::function<void(DrawSize)> shown,
+                               Microseconds clock)
+    : window_(window),
+      still_(std::move(still)),
+      shown_(std::move(shown)),
+      clock_(std::move(clock)),
+      controller_(outputPicture(), kRefreshPeriodUs) {}
+
+DrawSize LiveResolution::outputPicture() const {
+    RECT client{};
+    GetClientRect(window_.handle(), &client);
+    if (client.right <= 0 || client.bottom <= 0) return DrawSize{compat::kPictureWidth, compat::kPictureHeight};
+    const compat::PixelRect picture = compat::PictureMapping(client.right, client.bottom).picture();
+    return DrawSize{picture.width, picture.height};
+}
+
+void LiveResolution::attach(FrameLoopHooks& hooks) {
+    auto before = std::move(hooks.beforePass);
+    hooks.beforePass = [this, before](int32_t& time, int32_t& nextEvent) {
+        before(time, nextEvent);
+        beforePass();
+    };
+    auto present = std::move(hooks.present);
+    hooks.present = [this, present](int32_t time) {
+        present(time);
+        frameDone();
+    };
+}
+
+void LiveResolution::beforePass() {
+    measuring_ = false;
+    if (fixed_) return;
+    const DrawSize output = outputPicture();
+    if (!(output == controller_.steps().back())) controller_ = DrawSizeController(output, kRefreshPeriodUs);
+    const bool still = still_();
+    if (still) controller_.restart();
+    const bool top = still || controller_.atTop();
+    const DrawSize wanted = top ? output : controller_.size();
+    if (!(wanted == drawn_)) {
+        // At the top the window draws at its own resolution: no copy at all.
+        window_.drawFullScreenAt(top ? 0 : wanted.width, top ? 0 : wanted.height);
+        drawn_ = wanted;
+        GLint framebuffer = 0;
+        if (!top) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        if (!top && framebuffer == 0) {
+            // A driver without framebuffer objects draws into the window
+            // whatever size is asked: the size is the output's for good.
+            window_.drawFullScreenAt(0, 0);
+            drawn_ = output;
+            fixed_ = true;
+        }
+        shown_(drawn_);
+    }
+    measuring_ = !still;
+    passStart_ = clock_();
+}
+
+void LiveResolution::frameDone() {
+    if (measuring_) controller_.frameDone(clock_() - passStart_);
+}
