@@ -166,7 +166,10 @@ std::string readText(const std::string& path) {
 
 // The long options a program's --help lists under "Options:".
 std::set<std::string> helpOptions(const std::string& program) {
-    const std::string command = "'" + binaryDir() + "/" + program + "' --help 2>/dev/null";
+    // Appended piece by piece: "literal" + std::string trips GCC 12's
+    // -Wrestrict false positive at -O3.
+    std::string command = "'";
+    command.append(binaryDir()).append("/").append(program).append("' --help 2>/dev/null");
     std::string help;
     if (FILE* out = popen(command.c_str(), "r")) {
         char buffer[4096];
