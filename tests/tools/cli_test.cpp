@@ -170,19 +170,19 @@ TEST(HelpText, LongHelpIsWrappedUnderItsColumn) {
     EXPECT_EQ(rows[3].substr(rows[3].find_first_not_of(' ')), "explicit line");
 }
 
-TEST(ExitCodes, TheTableAndTheReadmeAgree) {
+TEST(ExitCodes, TheTableAndTheDocumentsAgree) {
     EXPECT_EQ(kExitDone, 0);
     EXPECT_EQ(kExitFailure, 1);
     EXPECT_EQ(kExitUsage, 2);
     EXPECT_EQ(kExitOutputNotWritten, 3);
     EXPECT_EQ(exitCodeForSignal(2), 130);  // what a shell shows after Ctrl-C
-    std::ifstream in(sourceDir() + "/README.md");
-    std::stringstream readme;
-    readme << in.rdbuf();
-    ASSERT_FALSE(readme.str().empty());
+    std::ifstream in(sourceDir() + "/docs/command-line.md");
+    std::stringstream document;
+    document << in.rdbuf();
+    ASSERT_FALSE(document.str().empty());
     for (const ExitCodeRow& row : exitCodeTable()) {
         const std::string line = "| " + std::string(row.code) + " | " + row.meaning + " |";
-        EXPECT_NE(readme.str().find(line), std::string::npos) << "README lacks: " << line;
+        EXPECT_NE(document.str().find(line), std::string::npos) << "docs/command-line.md lacks: " << line;
     }
 }
 

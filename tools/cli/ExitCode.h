@@ -1,6 +1,6 @@
 #pragma once
 // The exit codes of every velta program, and the table that --help and the
-// README show for them.
+// documents (docs/command-line.md) show for them.
 #include <span>
 
 enum ExitCode : int {
