@@ -187,6 +187,7 @@ private:
         if (!info) return unknownOperation(first);
 
         uint8_t bytes[maxOperands] = {};
+        int32_t columns[maxOperands] = {};
         bool given[maxOperands + 1] = {};
         const int32_t textSlot = maxOperands;
         std::string text;
@@ -213,6 +214,7 @@ private:
             }
             if (word.quoted) return fail(word.valueColumn, word.name + " is a number, not a string");
             const OperandKind kind = info->operands[slot].kind;
+            columns[slot] = word.valueColumn;
             std::string why;
             if (!parseOperand(kind, word.value, bytes[slot], why))
                 return fail(word.valueColumn, word.name + ": " + why);
@@ -227,6 +229,11 @@ private:
                                                 "=" + operandKindInfo(info->operands[i].kind).shown);
         if (info->hasText && !given[textSlot])
             return fail(line.endColumn, std::string(info->name) + " is missing operand text=\"...\"");
+        if (info->readsAround && bytes[0] == bytes[1])
+            return fail(std::max(columns[0], columns[1]), std::string(info->operands[0].name) + " and " +
+                                                              info->operands[1].name + " are both layer " +
+                                                              std::to_string(bytes[0]) + ": " +
+                                                              sourceIsDestinationReason(*info));
 
         out_.code.push_back(info->number);
         out_.code.insert(out_.code.end(), bytes, bytes + info->operandCount);

@@ -68,7 +68,7 @@ std::string opcodeListing() {
                         operandKindInfo(row.operands[i].kind).shown;
         if (row.hasText) operands += " text=\"TEXT\"";
         text += operationLine(std::to_string(row.number).c_str(), row.name, operands);
-        text += indent + row.summary + "\n";
+        text += indent + row.summary + (row.readsAround ? "; dst not src" : "") + "\n";
         if (row.hasText) text += indent + "size is the character height in pixels; font:\n" + fontListing(indent);
     }
     text += operationLine("-", noOperationName, std::string(noOperationOperand) + "=0..255");

@@ -45,6 +45,10 @@ struct OpcodeInfo {
     uint8_t length;  // opcode byte included; for Text the length of an empty text
     uint8_t operandCount;
     bool hasText;    // a zero-terminated string, the operand "text", follows the operand bytes
+    // Reads src (operand 1) around each value it writes to dst (operand 0),
+    // so the two must be different layers ("dst not src"); programs that
+    // name one layer for both are refused.
+    bool readsAround;
     OperandSpec operands[maxOperands];
     OperationHandler run;
 };

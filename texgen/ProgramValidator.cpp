@@ -17,6 +17,10 @@ ProgramCheck headerFault(ProgramFault fault, const char* field, int64_t value) {
 
 }  // namespace
 
+std::string sourceIsDestinationReason(const OpcodeInfo& info) {
+    return std::string(info.name) + " reads src around each value it writes, so dst must be another layer";
+}
+
 ProgramCheck validateProgram(const TextureProgram& p) {
     if (!isPowerOfTwoSize(p.width)) return headerFault(ProgramFault::BadSize, "width", p.width);
     if (!isPowerOfTwoSize(p.height)) return headerFault(ProgramFault::BadSize, "height", p.height);
@@ -65,6 +69,12 @@ ProgramCheck validateProgram(const TextureProgram& p) {
                     return check;
                 }
             }
+            if (info->readsAround && code[1] == code[2]) {
+                check.fault = ProgramFault::SourceIsDestination;
+                check.offset = static_cast<int64_t>(offset) + 2;
+                check.value = code[2];
+                return check;
+            }
         }
         offset += length;
     }
@@ -103,6 +113,9 @@ std::string describeFault(const ProgramCheck& check, const TextureProgram& progr
                    ") is not below layerCount " +
                    std::to_string(program.layerCount);
         case ProgramFault::UnterminatedText: return where + ": text has no terminating zero byte in the stream";
+        case ProgramFault::SourceIsDestination:
+            return where + ": dst and src are both layer " + value + " (bytes " + std::to_string(check.offset - 1) +
+                   " and " + std::to_string(check.offset) + "); " + sourceIsDestinationReason(*info);
         default: return where + ": malformed";
     }
 }
