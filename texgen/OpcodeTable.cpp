@@ -19,7 +19,7 @@ constexpr OperandSpec F(const char* name) { return {K::Fraction, name}; }
 
 void runConvolve(const Operands& o) {
     // Weights are the signed kernel bytes over the divisor byte, in single
-    // precision; divisor 0 gives infinite or NaN weights, kept as they are.
+    // precision (the validator refuses divisor 0).
     float weights[9];
     for (int32_t i = 0; i < 9; ++i)
         weights[i] = static_cast<float>(o.integer[3 + i]) / static_cast<float>(o.integer[2]);
@@ -100,7 +100,7 @@ const OpcodeInfo rows[] = {
      [](const Operands& o) { Displace(*o.layer[0], *o.layer[1], *o.layer[2], *o.layer[3], o.real[4]); }},
     {50, "Convolve3x3", "dst = 3 x 3 kernel (k00 top left .. k22) / divisor over src",
      13, 12, false, true,
-     {L("dst"), L("src"), I("divisor"), {K::Signed, "k00"}, {K::Signed, "k01"}, {K::Signed, "k02"},
+     {L("dst"), L("src"), {K::Divisor, "divisor"}, {K::Signed, "k00"}, {K::Signed, "k01"}, {K::Signed, "k02"},
       {K::Signed, "k10"}, {K::Signed, "k11"}, {K::Signed, "k12"}, {K::Signed, "k20"}, {K::Signed, "k21"},
       {K::Signed, "k22"}},
      runConvolve},
@@ -150,6 +150,7 @@ void decodeOperands(const OpcodeInfo& info, const uint8_t* code, GenLayer* const
         switch (info.operands[i].kind) {
             case K::Layer: operands.layer[i] = layers[b]; break;
             case K::Integer:
+            case K::Divisor:
             case K::Pattern: operands.integer[i] = b; break;
             case K::Fraction: operands.real[i] = genmath::fraction(b); break;
             case K::Step: operands.real[i] = static_cast<float>(b) * genmath::inv4080; break;

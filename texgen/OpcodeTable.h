@@ -12,6 +12,7 @@
 enum class OperandKind : uint8_t {
     Layer,     // pool index
     Integer,   // the byte as 0..255
+    Divisor,   // the byte as 1..255: 0 is refused (it would divide by zero)
     Fraction,  // byte * (1/255), single; 255 gives exactly 1.0
     Step,      // byte * (1/4080), single; 255 gives 1/16
     Angle,     // byte * 0.7058824 degrees, single; 255 gives exactly 180

@@ -11,6 +11,7 @@ using K = OperandKind;
 const OperandKindInfo kinds[] = {
     {K::Layer, "LAYER", "0..255", "a layer number, below the header's layer count", false, 1, 1, 0, 255},
     {K::Integer, "0..255", "0..255", "a whole number (also written 0x.. or 0b..)", false, 1, 1, 0, 255},
+    {K::Divisor, "1..255", "1..255", "a whole number but 0", false, 1, 1, 1, 255},
     {K::Fraction, "0..1", "0..1", "a decimal, rounded to the nearest multiple of 1/255", true, 1, 255, 0, 0},
     {K::Step, "0..0.0625", "0..0.0625", "a decimal per pixel, rounded to the nearest multiple of 1/4080", true, 1,
      4080, 0, 0},

@@ -16,6 +16,7 @@ enum class ProgramFault {
     TruncatedInstruction,  // an instruction runs past the end of the stream
     LayerOutOfRange,       // a layer operand not below layerCount
     UnterminatedText,      // a Text string without its zero byte inside the stream
+    ZeroDivisor,           // a divisor operand of 0
     SourceIsDestination,   // dst and src one layer in an operation that reads src around each value
 };
 

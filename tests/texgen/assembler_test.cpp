@@ -3,6 +3,7 @@
 // fault in a source names its line and column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -40,7 +41,7 @@ TEST(TexgenAssembler, BuiltinProgramsRoundTripByteForByte) {
 
 // Every operation 256 times, its operand bytes running through all 256
 // values (layer operands too: the program has 256 layers), byte i of
-// instruction n being (n + 37 i) & 255; then texts with every non-zero byte,
+// instruction n being (n + 37 i) & 255 (a divisor 1 for 0, which is refused); then texts with every non-zero byte,
 // bytes that name no operation, and bytes after the last instruction.
 std::vector<uint8_t> everyOpcodeStream(int32_t& opCount) {
     std::vector<uint8_t> code;
@@ -49,7 +50,10 @@ std::vector<uint8_t> everyOpcodeStream(int32_t& opCount) {
         const OpcodeInfo& row = opcodeRows()[r];
         for (int32_t n = 0; n < 256; ++n) {
             code.push_back(row.number);
-            for (int32_t i = 0; i < row.operandCount; ++i) code.push_back(static_cast<uint8_t>((n + 37 * i) & 255));
+            for (int32_t i = 0; i < row.operandCount; ++i) {
+                const uint8_t byte = static_cast<uint8_t>((n + 37 * i) & 255);
+                code.push_back(byte == 0 && row.operands[i].kind == OperandKind::Divisor ? 1 : byte);
+            }
             if (row.hasText) {
                 for (int32_t c = 0; c < n % 5; ++c) code.push_back(static_cast<uint8_t>(1 + (n * 7 + c * 51) % 255));
                 code.push_back(0);
@@ -90,7 +94,7 @@ TEST(TexgenAssembler, WrittenValuesAreTheDecodedValues) {
         const OperandKindInfo& kind = operandKindRows()[k];
         const OpcodeInfo probe{0, "probe", "", 2, 1, false, false, {{kind.kind, "v"}}, nullptr};
         const double halfStep = 0.5 * kind.perByteNumerator / kind.perByteDenominator;
-        for (int32_t b = 0; b < 256; ++b) {
+        for (int32_t b = kind.decimal ? 0 : std::max(kind.lowest, 0); b < 256; ++b) {
             const uint8_t code[2] = {0, static_cast<uint8_t>(b)};
             GenLayer* layers[256] = {};
             Operands decoded;
@@ -259,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TooNegative", HEAD "Convolve3x3 dst=0 src=1 divisor=1 k00=-99999999999999999999 k01=0 k02=0 k10=0 "
                                       "k11=0 k12=0 k20=0 k21=0 k22=0\n", 2, 39,
                   "k00: -99999999999999999999 is out of range -128..127"},
+        ErrorCase{"ZeroDivisor", HEAD "Convolve3x3 dst=0 src=1 k00=0 k01=0 k02=0 k10=0 k11=1 k12=0 k20=0 k21=0 k22=0 "
+                                      "divisor=0\n", 2, 87, "divisor: 0 is out of range 1..255"},
         ErrorCase{"CarriageReturnsEndLines", HEAD "Fill layer=0 value=1\rFill layer=0 value=2\r", 3, 20,
                   "value: 2 is out of range 0..1"},
         ErrorCase{"BadEscape", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"a\\qb\"\n", 2, 54,
