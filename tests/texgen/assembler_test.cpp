@@ -200,6 +200,48 @@ TEST(TexgenAssembler, ByteOrderMarkAndEveryKindOfLineEndAreRead) {
     }
 }
 
+// A text is read as UTF-8, each character stored as the byte the text
+// faces draw it from; an escape stores the byte it names.
+TEST(TexgenAssembler, TextCharactersInUtf8BecomeTheirWindows1252Bytes) {
+    const struct {
+        const char* written;  // between the quotes
+        std::string stored;   // empty: refused
+        int32_t column;       // of the refusal
+        const char* words;
+    } cases[] = {
+        {"h\xc3\xa9llo", "h\xe9llo", 0, ""},                        // é U+00E9
+        {"\xc3\xbf\xc2\xa0", "\xff\xa0", 0, ""},                      // the last Latin-1 ones
+        {"5 \xe2\x82\xac \xe2\x80\x94 \xe2\x80\x99", "5 \x80 \x97 \x92", 0, ""},  // euro, dash, apostrophe
+        {"\\xc3\\xa9 \\xe9", "\xc3\xa9 \xe9", 0, ""},               // escapes are bytes as they are
+        {"\xc3\x83\xc2\xa9", "\xc3\xa9", 0, ""},                      // "Ã©" written in UTF-8 is two characters
+        {"a\xce\xb1", "", 54, "'\xce\xb1' (U+03B1) is not a Windows-1252 character"},
+        {"ab\xf0\x9f\x99\x82", "", 55, "(U+1F642) is not a Windows-1252"},
+        {"\xc2\x80", "", 53, "(U+0080) is not a Windows-1252"},    // its byte draws the euro sign
+        {"caf\xe9", "", 56, "byte 0xe9 is not UTF-8; save the text as UTF-8, or write the byte as \\xe9"},
+        {"\xc3", "", 53, "byte 0xc3 is not UTF-8"},                   // cut short
+        {"\xc3\\xa9", "", 53, "byte 0xc3 is not UTF-8"},              // an escape is no continuation
+        {"\xc0\xa9", "", 53, "byte 0xc0 is not UTF-8"},               // overlong
+        {"\xed\xa0\x80", "", 53, "byte 0xed is not UTF-8"},           // a surrogate
+        {"ok\xa9", "", 55, "byte 0xa9 is not UTF-8"},                 // a continuation byte alone
+    };
+    for (const auto& c : cases) {
+        const std::string source = std::string("program 16x16 layers 1 rgb 0 0 0\n") +
+                                   "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"" + c.written + "\"\n";
+        ProgramFile file;
+        AssemblyError error;
+        const bool assembled = assembleProgram(source, file, &error);
+        if (c.stored.empty()) {
+            EXPECT_FALSE(assembled) << c.written;
+            EXPECT_EQ(error.line, 2) << c.written;
+            EXPECT_EQ(error.column, c.column) << c.written << ": " << error.message;
+            EXPECT_NE(error.message.find(c.words), std::string::npos) << error.message;
+            continue;
+        }
+        ASSERT_TRUE(assembled) << c.written << ": " << error.message;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.code.data()) + 7), c.stored) << c.written;
+    }
+}
+
 struct ErrorCase {
     const char* what;
     const char* source;
