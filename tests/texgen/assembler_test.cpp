@@ -116,6 +116,55 @@ TEST(TexgenAssembler, WrittenValuesAreTheDecodedValues) {
     }
 }
 
+// The byte the decimal k / scale stands for, in whole numbers: the nearest
+// (halves up) of value * den / num.
+int64_t exactByte(const OperandKindInfo& kind, int64_t k, int64_t scale) {
+    return (2 * k * kind.perByteDenominator + kind.perByteNumerator * scale) / (2 * kind.perByteNumerator * scale);
+}
+
+// Every byte of every decimal kind is listed with the fewest decimals of any
+// decimal that gives it back, found here by trying them all; and the text
+// listed gives it back. (A tie such as 0.5 x 255 = 127.5 rounds up: 0.5 is
+// the byte 128, whose value is 0.50196.)
+TEST(TexgenAssembler, ListedDecimalsAreTheShortestThatGiveTheByteBack) {
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 128), "0.5");
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 26), "0.1");
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 77), "0.3");
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 179), "0.7");
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 230), "0.9");
+    for (int32_t r = 0; r < operandKindRowCount(); ++r) {
+        const OperandKindInfo& kind = operandKindRows()[r];
+        if (!kind.decimal) continue;
+        int32_t fewest[256];
+        std::fill(fewest, fewest + 256, -1);
+        int32_t found = 0;
+        int64_t scale = 1;
+        for (int32_t decimals = 0; found < 256 && decimals <= 6; ++decimals, scale *= 10) {
+            const int64_t largest = 255 * kind.perByteNumerator * scale / kind.perByteDenominator;
+            for (int64_t k = 0; k <= largest; ++k) {
+                const int64_t b = exactByte(kind, k, scale);
+                if (fewest[b] < 0) fewest[b] = decimals, ++found;
+            }
+        }
+        ASSERT_EQ(found, 256) << kind.shown;
+        for (int32_t b = 0; b < 256; ++b) {
+            const std::string text = formatOperand(kind.kind, static_cast<uint8_t>(b));
+            const size_t point = text.find('.');
+            const int32_t decimals = point == std::string::npos ? 0 : static_cast<int32_t>(text.size() - point - 1);
+            EXPECT_EQ(decimals, fewest[b]) << kind.shown << " byte " << b << " listed as " << text;
+            std::string digits = text;
+            if (point != std::string::npos) digits.erase(point, 1);
+            int64_t power = 1;
+            for (int32_t i = 0; i < decimals; ++i) power *= 10;
+            EXPECT_EQ(exactByte(kind, std::stoll(digits), power), b) << kind.shown << " " << text;
+            uint8_t back = 0;
+            std::string why;
+            EXPECT_TRUE(parseOperand(kind.kind, text, back, why)) << why;
+            EXPECT_EQ(back, b) << kind.shown << " " << text;
+        }
+    }
+}
+
 // Values a person writes: rounded to the nearest byte (halves up), other
 // number forms, and the edges of each range.
 TEST(TexgenAssembler, HandWrittenValuesRoundToTheNearestByte) {
