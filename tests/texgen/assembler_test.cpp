@@ -92,7 +92,7 @@ TEST(TexgenAssembler, ProgramsWithEveryOpcodeAndByteRoundTrip) {
 TEST(TexgenAssembler, WrittenValuesAreTheDecodedValues) {
     for (int32_t k = 0; k < operandKindRowCount(); ++k) {
         const OperandKindInfo& kind = operandKindRows()[k];
-        const OpcodeInfo probe{0, "probe", "", 2, 1, false, false, {{kind.kind, "v"}}, nullptr};
+        const OpcodeInfo probe{0, "probe", "", 1, false, false, {{kind.kind, "v"}}, nullptr};
         const double halfStep = 0.5 * kind.perByteNumerator / kind.perByteDenominator;
         for (int32_t b = kind.decimal ? 0 : std::max(kind.lowest, 0); b < 256; ++b) {
             const uint8_t code[2] = {0, static_cast<uint8_t>(b)};
