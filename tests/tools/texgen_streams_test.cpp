@@ -104,7 +104,7 @@ TEST_F(TexgenStreams, ProgramsComeFromPipesFifosAndStandardInput) {
 
 TEST_F(TexgenStreams, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     const std::string source = readText(path("sun.vtx"));
-    fs::create_symlink("both.png", path("link.png"));
+    fs::create_symlink("both.png", path("link.raw"));
     struct Case {
         const char* line;
         const char* words;
@@ -112,10 +112,9 @@ TEST_F(TexgenStreams, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     const Case cases[] = {
         {"$T --asm sun.vtx -o sun.vtx", "the output 'sun.vtx' is the program text 'sun.vtx'"},
         {"$T --asm sun.vtx -o ./sun.vtx", "the output './sun.vtx' is the program text 'sun.vtx'"},
-        {"$T --builtin vote --layers both.png -o both.png", "--layers 'both.png' is the same file as the output"},
-        {"$T --builtin vote --layers link.png -o both.png", "--layers 'link.png' is the same file as the output"},
-        {"$T --builtin vote -o both.png && $T --builtin vote --init both.png --layers link.png",
-         "--layers 'link.png' is --init 'both.png'"},
+        {"$T --builtin vote --layers link.raw -o both.png", "--layers 'link.raw' is the same file as the output"},
+        {"$T --builtin vote -o both.png && $T --builtin vote --init both.png --layers link.raw",
+         "--layers 'link.raw' is --init 'both.png'"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.line);

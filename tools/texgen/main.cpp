@@ -119,6 +119,10 @@ std::string readOptions(const Arguments& arguments, Options& options) {
         std::string fault;
         if (!checkPngOutputName(options.output, fault)) return fault;
     }
+    if (!options.layers.empty()) {
+        std::string fault;
+        if (!checkNotPngOutputName(options.layers, "a layer file (raw float32)", fault)) return fault;
+    }
     const bool toStdout = options.output == "-" || options.layers == "-";
     if (options.output == "-" && options.layers == "-") return "-o - and --layers - would both go to standard output";
     if (toStdout && (options.disasm || options.time))
