@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "texgen/OperandText.h"
 #include "texgen/ProgramValidator.h"
 #include "texgen/SourceLine.h"
+#include "texgen/Windows1252.h"
 
 namespace {
 
@@ -179,6 +181,59 @@ private:
         return fail(word.column, message + "; velta-texgen --ops lists the operations");
     }
 
+    // A text's characters, written in UTF-8, as the bytes the program
+    // stores: each the Windows-1252 byte that the text faces draw it from.
+    // An escape is the byte it names, whatever it is.
+    bool textBytes(const SourceWord& word, std::string& bytes) {
+        const std::string& value = word.value;
+        for (size_t i = 0; i < value.size();) {
+            const auto lead = static_cast<unsigned char>(value[i]);
+            const int32_t column = word.stringBytes[i].column;
+            if (word.stringBytes[i].escaped || lead < 0x80) {
+                bytes += value[i++];
+                continue;
+            }
+            size_t length = 0;
+            uint32_t character = 0;
+            if (!decodeUtf8(word, i, length, character)) {
+                char byte[8];
+                std::snprintf(byte, sizeof byte, "%02x", lead);
+                return fail(column, std::string("text: byte 0x") + byte +
+                                        " is not UTF-8; save the text as UTF-8, or write the byte as \\x" + byte);
+            }
+            const int32_t stored = windows1252Byte(character);
+            if (stored < 0) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+                return fail(column, "text: '" + value.substr(i, length) + "' (" + code +
+                                        ") is not a Windows-1252 character, which is what a Text holds; a symbol "
+                                        "face's symbol is written as the byte that picks it (\\xNN)");
+            }
+            bytes += static_cast<char>(stored);
+            i += length;
+        }
+        return true;
+    }
+
+    // The character of the UTF-8 sequence at value[i]: false when its bytes
+    // are not one (a stray or missing continuation byte, an escape among
+    // them, an overlong form, a surrogate, past U+10FFFF).
+    static bool decodeUtf8(const SourceWord& word, size_t i, size_t& length, uint32_t& character) {
+        const auto lead = static_cast<unsigned char>(word.value[i]);
+        if (lead >= 0xc2 && lead <= 0xdf) length = 2, character = lead & 0x1fu;
+        else if (lead >= 0xe0 && lead <= 0xef) length = 3, character = lead & 0x0fu;
+        else if (lead >= 0xf0 && lead <= 0xf4) length = 4, character = lead & 0x07u;
+        else return false;
+        if (i + length > word.value.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(word.value[i + k]);
+            if (word.stringBytes[i + k].escaped || (next & 0xc0u) != 0x80u) return false;
+            character = (character << 6) | (next & 0x3fu);
+        }
+        const uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+        return character >= lowest[length] && character <= 0x10ffff && !(character >= 0xd800 && character <= 0xdfff);
+    }
+
     bool instruction(const SourceLine& line) {
         const SourceWord& first = line.words[0];
         if (first.hasValue) return fail(first.column, "expected an operation name before '" + first.name + "='");
@@ -187,6 +242,7 @@ private:
         if (!info) return unknownOperation(first);
 
         uint8_t bytes[maxOperands] = {};
+        int32_t columns[maxOperands] = {};
         bool given[maxOperands + 1] = {};
         const int32_t textSlot = maxOperands;
         std::string text;
@@ -208,11 +264,12 @@ private:
             given[slot] = true;
             if (slot == textSlot) {
                 if (!word.quoted) return fail(word.valueColumn, "text is a quoted string: text=\"...\"");
-                text = word.value;
+                if (!textBytes(word, text)) return false;
                 continue;
             }
             if (word.quoted) return fail(word.valueColumn, word.name + " is a number, not a string");
             const OperandKind kind = info->operands[slot].kind;
+            columns[slot] = word.valueColumn;
             std::string why;
             if (!parseOperand(kind, word.value, bytes[slot], why))
                 return fail(word.valueColumn, word.name + ": " + why);
@@ -227,6 +284,11 @@ private:
                                                 "=" + operandKindInfo(info->operands[i].kind).shown);
         if (info->hasText && !given[textSlot])
             return fail(line.endColumn, std::string(info->name) + " is missing operand text=\"...\"");
+        if (info->readsAround && bytes[0] == bytes[1])
+            return fail(std::max(columns[0], columns[1]), std::string(info->operands[0].name) + " and " +
+                                                              info->operands[1].name + " are both layer " +
+                                                              std::to_string(bytes[0]) + ": " +
+                                                              sourceIsDestinationReason(*info));
 
         out_.code.push_back(info->number);
         out_.code.insert(out_.code.end(), bytes, bytes + info->operandCount);

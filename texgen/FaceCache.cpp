@@ -6,22 +6,17 @@
 
 #include <cstring>
 
+#include "texgen/Windows1252.h"
+
 namespace {
 
 // What GDI's font mapper gives for a height of 0; any reasonable default does.
 constexpr int32_t defaultPixelHeight = 16;
 
-// Windows-1252 bytes 0x80..0x9f; the others are Latin-1 already. Unassigned
-// bytes keep their value and so find no glyph.
-constexpr uint16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 uint32_t characterCode(CharacterCodes codes, uint8_t character) {
     switch (codes) {
     case CharacterCodes::Windows1252:
-        return character >= 0x80 && character < 0xa0 ? cp1252High[character - 0x80] : character;
+        return windows1252Character(character);
     case CharacterCodes::SymbolArea:
         return 0xF000u + character;
     case CharacterCodes::FontBytes:

@@ -27,21 +27,6 @@ float boxFactor(int32_t radius) {
     return 1.0f / n;
 }
 
-// Literal column-by-column walk, for a destination that is also the source.
-void blurColumns(GenLayer& dst, const GenLayer& src, int32_t radius) {
-    const int32_t w = dst.width, h = dst.height;
-    const float k = boxFactor(radius);
-    for (int32_t x = 0; x < w; ++x) {
-        double sum = 0.0;
-        for (int32_t t = -radius; t < radius; ++t) sum += src.at(x, t);
-        for (int32_t y = 0; y < h; ++y) {
-            sum += src.at(x, y + radius);
-            dst.data[x + y * w] = static_cast<float>(sum * k);
-            sum -= src.at(x, y - radius);
-        }
-    }
-}
-
 }  // namespace
 
 void Convolve3x3(GenLayer& dst, const GenLayer& src, const float* weights) {
@@ -99,10 +84,6 @@ void BlurX(GenLayer& dst, const GenLayer& src, int32_t radius) {
 }
 
 void BlurY(GenLayer& dst, const GenLayer& src, int32_t radius) {
-    if (&dst == &src) {
-        blurColumns(dst, src, radius);
-        return;
-    }
     // All columns advance together, row by row: each column's running sum
     // sees exactly the additions and subtractions of a column-by-column walk,
     // while the memory is read along rows.

@@ -1,6 +1,7 @@
 #pragma once
 // Filters over neighbouring values. Except for ZoomBlur the destination must
-// be a different layer from the source (nothing is copied first).
+// be a different layer from the source (nothing is copied first); the
+// validator refuses programs that name one layer for both.
 #include <cstdint>
 
 #include "texgen/GenLayer.h"

@@ -22,6 +22,6 @@ const uint8_t* executeInstruction(const uint8_t* code, GenLayer* const* layers) 
     Operands operands;
     decodeOperands(*info, code, layers, operands);
     info->run(operands);
-    if (!info->hasText) return code + info->length;
-    return code + info->length + std::strlen(operands.text);
+    if (!info->hasText) return code + info->length();
+    return code + info->length() + std::strlen(operands.text);
 }

@@ -56,7 +56,7 @@ std::string opcodeListing() {
         const OperandKindInfo& kind = operandKindRows()[i];
         text += "  " + paddedTo(kind.shown, 11) + kind.meaning + "\n";
     }
-    text += "  " + paddedTo("\"TEXT\"", 11) + "characters, each one byte\n";
+    text += "  " + paddedTo("\"TEXT\"", 11) + "characters in UTF-8, each stored as its Windows-1252 byte; \\xNN any byte\n";
 
     text += "\nOperations (opcode, name, operands):\n";
     const std::string indent(18, ' ');
@@ -68,8 +68,11 @@ std::string opcodeListing() {
                         operandKindInfo(row.operands[i].kind).shown;
         if (row.hasText) operands += " text=\"TEXT\"";
         text += operationLine(std::to_string(row.number).c_str(), row.name, operands);
-        text += indent + row.summary + "\n";
-        if (row.hasText) text += indent + "size is the character height in pixels; font:\n" + fontListing(indent);
+        text += indent + row.summary + (row.readsAround ? "; dst not src" : "") + "\n";
+        if (row.hasText)
+            text += indent + "x and y are 0..255, so a text starts in the top-left 256 x 256 of a larger layer;\n" +
+                    indent + "what runs past the right edge wraps to the left, past the bottom to the top\n" + indent +
+                    "size is the character height in pixels; font:\n" + fontListing(indent);
     }
     text += operationLine("-", noOperationName, std::string(noOperationOperand) + "=0..255");
     text += indent + "does nothing: a byte that names none of the operations above, taking one byte\n";

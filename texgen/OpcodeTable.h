@@ -1,6 +1,6 @@
 #pragma once
 // The opcode table: one row per operation -- number, name, what it does,
-// length, each operand byte's name and how it decodes, and the handler. The
+// each operand byte's name and how it decodes, and the handler. The
 // interpreter, the validator, the disassembler, the assembler and the
 // operation listing all read this one table (OperandText.h says how each
 // kind of operand is written).
@@ -12,6 +12,7 @@
 enum class OperandKind : uint8_t {
     Layer,     // pool index
     Integer,   // the byte as 0..255
+    Divisor,   // the byte as 1..255: 0 is refused (it would divide by zero)
     Fraction,  // byte * (1/255), single; 255 gives exactly 1.0
     Step,      // byte * (1/4080), single; 255 gives 1/16
     Angle,     // byte * 0.7058824 degrees, single; 255 gives exactly 180
@@ -42,11 +43,18 @@ struct OpcodeInfo {
     uint8_t number;
     const char* name;
     const char* summary;  // what it computes, one line
-    uint8_t length;  // opcode byte included; for Text the length of an empty text
     uint8_t operandCount;
     bool hasText;    // a zero-terminated string, the operand "text", follows the operand bytes
+    // Reads src (operand 1) around each value it writes to dst (operand 0),
+    // so the two must be different layers ("dst not src"); programs that
+    // name one layer for both are refused.
+    bool readsAround;
     OperandSpec operands[maxOperands];
     OperationHandler run;
+
+    // Bytes of the instruction, opcode byte included; for Text those of an
+    // empty text (its zero byte).
+    constexpr size_t length() const { return 1u + operandCount + (hasText ? 1u : 0u); }
 };
 
 // A byte that names no operation, as the texture language writes it:

@@ -11,6 +11,7 @@ using K = OperandKind;
 const OperandKindInfo kinds[] = {
     {K::Layer, "LAYER", "0..255", "a layer number, below the header's layer count", false, 1, 1, 0, 255},
     {K::Integer, "0..255", "0..255", "a whole number (also written 0x.. or 0b..)", false, 1, 1, 0, 255},
+    {K::Divisor, "1..255", "1..255", "a whole number but 0", false, 1, 1, 1, 255},
     {K::Fraction, "0..1", "0..1", "a decimal, rounded to the nearest multiple of 1/255", true, 1, 255, 0, 0},
     {K::Step, "0..0.0625", "0..0.0625", "a decimal per pixel, rounded to the nearest multiple of 1/4080", true, 1,
      4080, 0, 0},
@@ -26,22 +27,41 @@ const OperandKindInfo kinds[] = {
 
 constexpr int32_t kindCount = static_cast<int32_t>(sizeof(kinds) / sizeof(kinds[0]));
 
-double writtenValue(const OperandKindInfo& info, uint8_t b) {
-    return static_cast<double>(b) * info.perByteNumerator / info.perByteDenominator;
-}
-
-// Decimal digits with an optional sign and fraction: "-12", "0.502", ".5".
-bool parseDecimal(std::string_view text, double& value) {
-    size_t digits = 0, points = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') ++digits;
-        else if (c == '.') ++points;
-        else if (!(c == '-' && i == 0)) return false;
+// The byte a decimal stands for, worked out exactly from its digits (a
+// double would decide a tie such as 0.3 x 255 = 76.5 by its binary error):
+// b = floor(value * den / num + 1/2) = floor((floor(2 * value * den) + num) / (2 * num)).
+// False when the text is not a decimal; `inRange` false when the value is
+// below 0 or past the byte 255 (by however little).
+bool decimalByte(const OperandKindInfo& info, std::string_view text, uint8_t& byte, bool& inRange) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.size() + fraction.size() == 0) return false;
+    for (const std::string_view digits : {whole, fraction})
+        for (const char c : digits)
+            if (c < '0' || c > '9') return false;
+    const uint64_t twice = 2u * static_cast<uint64_t>(info.perByteDenominator);
+    // floor(fraction * twice) by long multiplication from the last digit;
+    // exact when every digit it leaves behind the point is 0.
+    uint64_t carry = 0;
+    bool exact = true;
+    for (size_t i = fraction.size(); i-- > 0;) {
+        const uint64_t t = static_cast<uint64_t>(fraction[i] - '0') * twice + carry;
+        exact = exact && t % 10 == 0;
+        carry = t / 10;
     }
-    if (digits == 0 || points > 1) return false;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    const size_t firstDigit = whole.find_first_not_of('0');
+    const std::string_view significant = firstDigit == std::string_view::npos ? "" : whole.substr(firstDigit);
+    uint64_t integer = 0;
+    for (const char c : significant.substr(0, 9)) integer = integer * 10 + static_cast<uint64_t>(c - '0');
+    const uint64_t limit = 510u * static_cast<uint64_t>(info.perByteNumerator);  // twice the byte 255's value
+    const uint64_t scaled = integer * twice + carry;                         // floor(2 * value * den)
+    const bool zero = scaled == 0 && exact;
+    inRange = significant.size() <= 9 && (!negative || zero) && (scaled < limit || (scaled == limit && exact));
+    if (inRange) byte = static_cast<uint8_t>((scaled + info.perByteNumerator) / (2u * info.perByteNumerator));
+    return true;
 }
 
 // A whole number: decimal, 0x hex or 0b binary, optionally negative. One
@@ -80,18 +100,13 @@ bool parseOperand(OperandKind kind, std::string_view text, uint8_t& byte, std::s
     const OperandKindInfo& info = operandKindInfo(kind);
     const std::string written(text);
     if (info.decimal) {
-        double value = 0.0;
-        if (!parseDecimal(text, value)) {
+        bool inRange = false;
+        if (!decimalByte(info, text, byte, inRange)) {
             error = "'" + written + "' is not a decimal number";
             return false;
         }
-        const double steps = value * info.perByteDenominator / info.perByteNumerator;
-        if (!(steps >= 0.0 && steps <= 255.0)) {
-            error = written + " is out of range " + info.range;
-            return false;
-        }
-        byte = static_cast<uint8_t>(std::floor(steps + 0.5));
-        return true;
+        if (!inRange) error = written + " is out of range " + info.range;
+        return inRange;
     }
     int64_t value = 0;
     if (!parseWhole(text, value)) {
@@ -119,16 +134,24 @@ std::string formatOperand(OperandKind kind, uint8_t b) {
     }
     if (kind == K::Signed) return std::to_string(static_cast<int8_t>(b));
     if (!info.decimal) return std::to_string(static_cast<int32_t>(b) * info.perByteNumerator);
-    // The fewest decimals that still round back to b, and not by a tie (0.5
-    // would read as 127.5 steps: it gives 128, but the listing says 0.502).
-    // Written with to_chars and read with from_chars: no locale changes the point.
-    const double value = writtenValue(info, b);
-    for (int decimals = 0; decimals <= 6; ++decimals) {
-        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-        double back = 0.0;
-        parseDecimal(std::string_view(text, static_cast<size_t>(end - text)), back);
-        const double steps = back * info.perByteDenominator / info.perByteNumerator;
-        if (std::fabs(steps - b) < 0.499 || decimals == 6) return std::string(text, end);
+    // The fewest decimals that give b back: at each count the decimal
+    // nearest to b's value, then its neighbours (0.5 for the byte 128, whose
+    // value is 0.50196, as 0.5 x 255 = 127.5 rounds up to it).
+    const double value = static_cast<double>(b) * info.perByteNumerator / info.perByteDenominator;
+    int64_t scale = 1;
+    for (int decimals = 0; decimals <= 9; ++decimals, scale *= 10) {
+        const int64_t nearest = static_cast<int64_t>(std::floor(value * static_cast<double>(scale) + 0.5));
+        for (const int64_t k : {nearest, nearest - 1, nearest + 1}) {
+            if (k < 0) continue;
+            std::string candidate = std::to_string(k / scale);
+            if (decimals > 0) {
+                const std::string digits = std::to_string(k % scale);
+                candidate += "." + std::string(static_cast<size_t>(decimals) - digits.size(), '0') + digits;
+            }
+            uint8_t back = 0;
+            bool inRange = false;
+            if (decimalByte(info, candidate, back, inRange) && inRange && back == b) return candidate;
+        }
     }
     return "";
 }

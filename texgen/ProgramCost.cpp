@@ -63,7 +63,7 @@ uint64_t programWork(const TextureProgram& program) {
             work = add(work, values * stepsPerValue(*info, code));
             if (info->hasText) {
                 const uint64_t size = code[4];
-                const uint64_t characters = length - info->length;
+                const uint64_t characters = length - info->length();
                 work = add(work, characters * (size * size * kGlyphPixelSteps + kGlyphSteps));
             }
         }

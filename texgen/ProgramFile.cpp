@@ -119,8 +119,8 @@ bool parseHeader(const uint8_t* bytes, size_t size, ProgramFile& file, std::stri
 }  // namespace
 
 bool programWithinMemory(const TextureProgram& header, uint64_t codeBytes, uint64_t memoryLimit,
-                         std::string* error) {
-    const uint64_t runBytes = programRunBytes(header);
+                         std::string* error, ProgramUse use) {
+    const uint64_t runBytes = use == ProgramUse::Run ? programRunBytes(header) : 0;
     if (runBytes > memoryLimit) {
         setError(error, overMemoryLimit(std::to_string(header.layerCount) + " layers of " +
                                             std::to_string(header.width) + " x " + std::to_string(header.height),
@@ -143,7 +143,7 @@ bool parseProgramFile(const uint8_t* bytes, size_t size, ProgramFile& file, std:
 }
 
 bool readProgramStream(std::FILE* in, std::string_view start, ProgramFile& file, std::string* error,
-                       uint64_t memoryLimit) {
+                       uint64_t memoryLimit, ProgramUse use) {
     // The bytes already read come first, then the stream.
     auto readMore = [&](uint8_t* into, size_t size) -> int64_t {
         const size_t taken = std::min(size, start.size());
@@ -158,8 +158,8 @@ bool readProgramStream(std::FILE* in, std::string_view start, ProgramFile& file,
     uint8_t header[programFileHeaderSize];
     const int64_t got = readMore(header, sizeof header);
     bool ok = got >= 0 && parseHeader(header, static_cast<size_t>(got), file, error) &&
-              programWithinMemory(file.header, 0, memoryLimit, error);
-    const uint64_t room = ok ? memoryLimit - programRunBytes(file.header) : 0;
+              programWithinMemory(file.header, 0, memoryLimit, error, use);
+    const uint64_t room = ok ? memoryLimit - (use == ProgramUse::Run ? programRunBytes(file.header) : 0) : 0;
     uint8_t buffer[65536];
     while (ok) {
         const int64_t chunk = readMore(buffer, sizeof buffer);
@@ -168,7 +168,8 @@ bool readProgramStream(std::FILE* in, std::string_view start, ProgramFile& file,
             break;
         }
         if (static_cast<uint64_t>(chunk) > room - file.code.size()) {
-            ok = programWithinMemory(file.header, file.code.size() + static_cast<uint64_t>(chunk), memoryLimit, error);
+            ok = programWithinMemory(file.header, file.code.size() + static_cast<uint64_t>(chunk), memoryLimit, error,
+                                     use);
             break;
         }
         file.code.insert(file.code.end(), buffer, buffer + chunk);

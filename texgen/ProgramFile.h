@@ -29,9 +29,16 @@ constexpr size_t programFileHeaderSize = 36;
 // accepts (it refuses those itself).
 uint64_t programRunBytes(const TextureProgram& program);
 
-// False with the one-line reason when running the program and holding
-// codeBytes of its instruction stream would take more than memoryLimit.
-bool programWithinMemory(const TextureProgram& program, uint64_t codeBytes, uint64_t memoryLimit, std::string* error);
+// What a program is read for: to be run, which takes its layers and
+// picture (programRunBytes), or only to be listed, which holds nothing but
+// its instruction stream (a program too large to run can still be read).
+enum class ProgramUse { Run, List };
+
+// False with the one-line reason when holding codeBytes of its instruction
+// stream, and for ProgramUse::Run running the program, would take more than
+// memoryLimit.
+bool programWithinMemory(const TextureProgram& program, uint64_t codeBytes, uint64_t memoryLimit, std::string* error,
+                         ProgramUse use = ProgramUse::Run);
 
 // False with a reason when the bytes are too short for the header or lack
 // the magic, or when running the program (programRunBytes) and holding its
@@ -47,7 +54,7 @@ bool readProgramFile(const std::string& path, ProgramFile& file, std::string* er
 // As readProgramFile, from a stream whose first bytes, `start`, were read
 // from it already (to tell a program file from a text).
 bool readProgramStream(std::FILE* in, std::string_view start, ProgramFile& file, std::string* error,
-                       uint64_t memoryLimit = defaultMemoryLimit);
+                       uint64_t memoryLimit = defaultMemoryLimit, ProgramUse use = ProgramUse::Run);
 // Opens a file for reading ("rb"), refusing a directory (which fopen would
 // open); null with "cannot open: REASON" or "cannot read: REASON".
 std::FILE* openForReading(const std::string& path, std::string* error);

@@ -39,7 +39,7 @@ bool startsLikeText(std::string_view bytes) {
 
 // The text held in `source`, assembled.
 bool assembleText(const std::string& name, const std::string& source, ProgramFile& program, std::string* error,
-                  uint64_t memoryLimit) {
+                  uint64_t memoryLimit, ProgramUse use) {
     if (source.size() > maxProgramTextBytes) {
         if (error)
             *error = name + ": a program text longer than " + std::to_string(maxProgramTextBytes >> 20) +
@@ -53,7 +53,7 @@ bool assembleText(const std::string& name, const std::string& source, ProgramFil
     }
     // A short text can ask for 256 layers of 4096 x 4096: held to the limit a program file is.
     std::string why;
-    if (!programWithinMemory(program.header, program.code.size(), memoryLimit, &why)) {
+    if (!programWithinMemory(program.header, program.code.size(), memoryLimit, &why, use)) {
         if (error) *error = name + ": " + why;
         return false;
     }
@@ -81,17 +81,19 @@ bool isProgramTextName(const std::string& path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".vtx") == 0;
 }
 
-bool loadProgramText(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit) {
+bool loadProgramText(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit,
+                     ProgramUse use) {
     const std::string name = programInputName(path);
     std::FILE* file = openInput(path, error);
     if (!file) return false;
     std::string source;
     const bool read = readUpTo(file, source, maxProgramTextBytes + 1, name, error);
     closeInput(file);
-    return read && assembleText(name, source, program, error, memoryLimit);
+    return read && assembleText(name, source, program, error, memoryLimit, use);
 }
 
-bool loadProgram(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit) {
+bool loadProgram(const std::string& path, ProgramFile& program, std::string* error, uint64_t memoryLimit,
+                 ProgramUse use) {
     const std::string name = programInputName(path);
     std::FILE* file = openInput(path, error);
     if (!file) return false;
@@ -101,10 +103,10 @@ bool loadProgram(const std::string& path, ProgramFile& program, std::string* err
     bool ok = readUpTo(file, start, kSniffBytes, name, error);
     if (ok && (isProgramTextName(path) || (start.compare(0, 4, "VTPG") != 0 && startsLikeText(start)))) {
         ok = readUpTo(file, start, maxProgramTextBytes + 1, name, error) &&
-             assembleText(name, start, program, error, memoryLimit);
+             assembleText(name, start, program, error, memoryLimit, use);
     } else if (ok) {
         std::string why;
-        ok = readProgramStream(file, start, program, &why, memoryLimit);
+        ok = readProgramStream(file, start, program, &why, memoryLimit, use);
         if (!ok && error) *error = name + ": " + why;
     }
     closeInput(file);

@@ -12,16 +12,17 @@
 // False with one line: "PATH:LINE:COLUMN: message" for a fault in a text,
 // "PATH: message" otherwise ("standard input" for "-"). The program is not
 // validated here. A program file's sizes are checked against memoryLimit as
-// readProgramFile does; an assembled text's layers and picture too.
+// readProgramFile does; an assembled text's layers and picture too (for
+// ProgramUse::List only the instruction stream).
 bool loadProgram(const std::string& path, ProgramFile& program, std::string* error,
-                 uint64_t memoryLimit = defaultMemoryLimit);
+                 uint64_t memoryLimit = defaultMemoryLimit, ProgramUse use = ProgramUse::Run);
 
 // Longer texts are refused unread (a path like /dev/zero never ends).
 constexpr size_t maxProgramTextBytes = size_t{64} << 20;
 
 // The file at `path` assembled as program text, whatever its name.
 bool loadProgramText(const std::string& path, ProgramFile& program, std::string* error,
-                     uint64_t memoryLimit = defaultMemoryLimit);
+                     uint64_t memoryLimit = defaultMemoryLimit, ProgramUse use = ProgramUse::Run);
 
 bool isProgramTextName(const std::string& path);
 

@@ -17,6 +17,10 @@ ProgramCheck headerFault(ProgramFault fault, const char* field, int64_t value) {
 
 }  // namespace
 
+std::string sourceIsDestinationReason(const OpcodeInfo& info) {
+    return std::string(info.name) + " reads src around each value it writes, so dst must be another layer";
+}
+
 ProgramCheck validateProgram(const TextureProgram& p) {
     if (!isPowerOfTwoSize(p.width)) return headerFault(ProgramFault::BadSize, "width", p.width);
     if (!isPowerOfTwoSize(p.height)) return headerFault(ProgramFault::BadSize, "height", p.height);
@@ -57,6 +61,11 @@ ProgramCheck validateProgram(const TextureProgram& p) {
         }
         if (info) {
             for (int32_t i = 0; i < info->operandCount; ++i) {
+                if (info->operands[i].kind == OperandKind::Divisor && code[1 + i] == 0) {
+                    check.fault = ProgramFault::ZeroDivisor;
+                    check.offset = static_cast<int64_t>(offset) + 1 + i;
+                    return check;
+                }
                 if (info->operands[i].kind != OperandKind::Layer) continue;
                 if (code[1 + i] >= p.layerCount) {
                     check.fault = ProgramFault::LayerOutOfRange;
@@ -64,6 +73,12 @@ ProgramCheck validateProgram(const TextureProgram& p) {
                     check.value = code[1 + i];
                     return check;
                 }
+            }
+            if (info->readsAround && code[1] == code[2]) {
+                check.fault = ProgramFault::SourceIsDestination;
+                check.offset = static_cast<int64_t>(offset) + 2;
+                check.value = code[2];
+                return check;
             }
         }
         offset += length;
@@ -103,6 +118,12 @@ std::string describeFault(const ProgramCheck& check, const TextureProgram& progr
                    ") is not below layerCount " +
                    std::to_string(program.layerCount);
         case ProgramFault::UnterminatedText: return where + ": text has no terminating zero byte in the stream";
+        case ProgramFault::ZeroDivisor:
+            return where + ": " + info->operands[check.offset - check.instructionOffset - 1].name + " 0 (byte " +
+                   std::to_string(check.offset) + ") would divide by zero; it is 1..255";
+        case ProgramFault::SourceIsDestination:
+            return where + ": dst and src are both layer " + value + " (bytes " + std::to_string(check.offset - 1) +
+                   " and " + std::to_string(check.offset) + "); " + sourceIsDestinationReason(*info);
         default: return where + ": malformed";
     }
 }

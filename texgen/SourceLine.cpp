@@ -20,10 +20,12 @@ bool fail(SourceFault& fault, size_t index, std::string message) {
 }
 
 // Reads the string whose opening quote is at line[i]; leaves i after the closing quote.
-bool scanString(std::string_view line, size_t& i, std::string& value, SourceFault& fault) {
+bool scanString(std::string_view line, size_t& i, SourceWord& word, SourceFault& fault) {
+    std::string& value = word.value;
     const size_t open = i++;
     while (i < line.size() && line[i] != '"') {
         if (line[i] == '\0') return fail(fault, i, "a text cannot hold a zero byte");
+        word.stringBytes.push_back({columnOf(i), line[i] == '\\'});
         if (line[i] != '\\') {
             value += line[i++];
             continue;
@@ -72,7 +74,7 @@ bool scanSourceLine(std::string_view line, SourceLine& out, SourceFault& fault) 
             word.valueColumn = columnOf(++i);
             if (i < line.size() && line[i] == '"') {
                 word.quoted = true;
-                if (!scanString(line, i, word.value, fault)) return false;
+                if (!scanString(line, i, word, fault)) return false;
             } else {
                 const size_t valueStart = i;
                 while (i < line.size() && !isBlank(line[i]) && line[i] != '#') {

@@ -15,6 +15,12 @@ struct SourceWord {
     int32_t valueColumn = 0;  // of the value (of a string's opening quote)
     bool hasValue = false;
     bool quoted = false;
+    // A quoted value's bytes as written, one entry a byte of `value`.
+    struct StringByte {
+        int32_t column;  // where it was written (an escape's backslash)
+        bool escaped;    // written as \xNN, \" or \\ rather than as itself
+    };
+    std::vector<StringByte> stringBytes;
 };
 
 struct SourceLine {

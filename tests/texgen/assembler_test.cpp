@@ -3,6 +3,7 @@
 // fault in a source names its line and column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -40,7 +41,7 @@ TEST(TexgenAssembler, BuiltinProgramsRoundTripByteForByte) {
 
 // Every operation 256 times, its operand bytes running through all 256
 // values (layer operands too: the program has 256 layers), byte i of
-// instruction n being (n + 37 i) & 255; then texts with every non-zero byte,
+// instruction n being (n + 37 i) & 255 (a divisor 1 for 0, which is refused); then texts with every non-zero byte,
 // bytes that name no operation, and bytes after the last instruction.
 std::vector<uint8_t> everyOpcodeStream(int32_t& opCount) {
     std::vector<uint8_t> code;
@@ -49,7 +50,10 @@ std::vector<uint8_t> everyOpcodeStream(int32_t& opCount) {
         const OpcodeInfo& row = opcodeRows()[r];
         for (int32_t n = 0; n < 256; ++n) {
             code.push_back(row.number);
-            for (int32_t i = 0; i < row.operandCount; ++i) code.push_back(static_cast<uint8_t>((n + 37 * i) & 255));
+            for (int32_t i = 0; i < row.operandCount; ++i) {
+                const uint8_t byte = static_cast<uint8_t>((n + 37 * i) & 255);
+                code.push_back(byte == 0 && row.operands[i].kind == OperandKind::Divisor ? 1 : byte);
+            }
             if (row.hasText) {
                 for (int32_t c = 0; c < n % 5; ++c) code.push_back(static_cast<uint8_t>(1 + (n * 7 + c * 51) % 255));
                 code.push_back(0);
@@ -88,9 +92,9 @@ TEST(TexgenAssembler, ProgramsWithEveryOpcodeAndByteRoundTrip) {
 TEST(TexgenAssembler, WrittenValuesAreTheDecodedValues) {
     for (int32_t k = 0; k < operandKindRowCount(); ++k) {
         const OperandKindInfo& kind = operandKindRows()[k];
-        const OpcodeInfo probe{0, "probe", "", 2, 1, false, {{kind.kind, "v"}}, nullptr};
+        const OpcodeInfo probe{0, "probe", "", 1, false, false, {{kind.kind, "v"}}, nullptr};
         const double halfStep = 0.5 * kind.perByteNumerator / kind.perByteDenominator;
-        for (int32_t b = 0; b < 256; ++b) {
+        for (int32_t b = kind.decimal ? 0 : std::max(kind.lowest, 0); b < 256; ++b) {
             const uint8_t code[2] = {0, static_cast<uint8_t>(b)};
             GenLayer* layers[256] = {};
             Operands decoded;
@@ -104,6 +108,55 @@ TEST(TexgenAssembler, WrittenValuesAreTheDecodedValues) {
             // Half a step, and a little for the single-precision decoding.
             const double tolerance = kind.decimal ? halfStep * 1.001 : 0.0;
             EXPECT_LE(std::fabs(written - expected), tolerance) << kind.shown << " byte " << b << " as " << text;
+            uint8_t back = 0;
+            std::string why;
+            EXPECT_TRUE(parseOperand(kind.kind, text, back, why)) << why;
+            EXPECT_EQ(back, b) << kind.shown << " " << text;
+        }
+    }
+}
+
+// The byte the decimal k / scale stands for, in whole numbers: the nearest
+// (halves up) of value * den / num.
+int64_t exactByte(const OperandKindInfo& kind, int64_t k, int64_t scale) {
+    return (2 * k * kind.perByteDenominator + kind.perByteNumerator * scale) / (2 * kind.perByteNumerator * scale);
+}
+
+// Every byte of every decimal kind is listed with the fewest decimals of any
+// decimal that gives it back, found here by trying them all; and the text
+// listed gives it back. (A tie such as 0.5 x 255 = 127.5 rounds up: 0.5 is
+// the byte 128, whose value is 0.50196.)
+TEST(TexgenAssembler, ListedDecimalsAreTheShortestThatGiveTheByteBack) {
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 128), "0.5");
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 26), "0.1");
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 77), "0.3");
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 179), "0.7");
+    EXPECT_EQ(formatOperand(OperandKind::Fraction, 230), "0.9");
+    for (int32_t r = 0; r < operandKindRowCount(); ++r) {
+        const OperandKindInfo& kind = operandKindRows()[r];
+        if (!kind.decimal) continue;
+        int32_t fewest[256];
+        std::fill(fewest, fewest + 256, -1);
+        int32_t found = 0;
+        int64_t scale = 1;
+        for (int32_t decimals = 0; found < 256 && decimals <= 6; ++decimals, scale *= 10) {
+            const int64_t largest = 255 * kind.perByteNumerator * scale / kind.perByteDenominator;
+            for (int64_t k = 0; k <= largest; ++k) {
+                const int64_t b = exactByte(kind, k, scale);
+                if (fewest[b] < 0) fewest[b] = decimals, ++found;
+            }
+        }
+        ASSERT_EQ(found, 256) << kind.shown;
+        for (int32_t b = 0; b < 256; ++b) {
+            const std::string text = formatOperand(kind.kind, static_cast<uint8_t>(b));
+            const size_t point = text.find('.');
+            const int32_t decimals = point == std::string::npos ? 0 : static_cast<int32_t>(text.size() - point - 1);
+            EXPECT_EQ(decimals, fewest[b]) << kind.shown << " byte " << b << " listed as " << text;
+            std::string digits = text;
+            if (point != std::string::npos) digits.erase(point, 1);
+            int64_t power = 1;
+            for (int32_t i = 0; i < decimals; ++i) power *= 10;
+            EXPECT_EQ(exactByte(kind, std::stoll(digits), power), b) << kind.shown << " " << text;
             uint8_t back = 0;
             std::string why;
             EXPECT_TRUE(parseOperand(kind.kind, text, back, why)) << why;
@@ -196,6 +249,48 @@ TEST(TexgenAssembler, ByteOrderMarkAndEveryKindOfLineEndAreRead) {
     }
 }
 
+// A text is read as UTF-8, each character stored as the byte the text
+// faces draw it from; an escape stores the byte it names.
+TEST(TexgenAssembler, TextCharactersInUtf8BecomeTheirWindows1252Bytes) {
+    const struct {
+        const char* written;  // between the quotes
+        std::string stored;   // empty: refused
+        int32_t column;       // of the refusal
+        const char* words;
+    } cases[] = {
+        {"h\xc3\xa9llo", "h\xe9llo", 0, ""},                        // é U+00E9
+        {"\xc3\xbf\xc2\xa0", "\xff\xa0", 0, ""},                      // the last Latin-1 ones
+        {"5 \xe2\x82\xac \xe2\x80\x94 \xe2\x80\x99", "5 \x80 \x97 \x92", 0, ""},  // euro, dash, apostrophe
+        {"\\xc3\\xa9 \\xe9", "\xc3\xa9 \xe9", 0, ""},               // escapes are bytes as they are
+        {"\xc3\x83\xc2\xa9", "\xc3\xa9", 0, ""},                      // "Ã©" written in UTF-8 is two characters
+        {"a\xce\xb1", "", 54, "'\xce\xb1' (U+03B1) is not a Windows-1252 character"},
+        {"ab\xf0\x9f\x99\x82", "", 55, "(U+1F642) is not a Windows-1252"},
+        {"\xc2\x80", "", 53, "(U+0080) is not a Windows-1252"},    // its byte draws the euro sign
+        {"caf\xe9", "", 56, "byte 0xe9 is not UTF-8; save the text as UTF-8, or write the byte as \\xe9"},
+        {"\xc3", "", 53, "byte 0xc3 is not UTF-8"},                   // cut short
+        {"\xc3\\xa9", "", 53, "byte 0xc3 is not UTF-8"},              // an escape is no continuation
+        {"\xc0\xa9", "", 53, "byte 0xc0 is not UTF-8"},               // overlong
+        {"\xed\xa0\x80", "", 53, "byte 0xed is not UTF-8"},           // a surrogate
+        {"ok\xa9", "", 55, "byte 0xa9 is not UTF-8"},                 // a continuation byte alone
+    };
+    for (const auto& c : cases) {
+        const std::string source = std::string("program 16x16 layers 1 rgb 0 0 0\n") +
+                                   "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"" + c.written + "\"\n";
+        ProgramFile file;
+        AssemblyError error;
+        const bool assembled = assembleProgram(source, file, &error);
+        if (c.stored.empty()) {
+            EXPECT_FALSE(assembled) << c.written;
+            EXPECT_EQ(error.line, 2) << c.written;
+            EXPECT_EQ(error.column, c.column) << c.written << ": " << error.message;
+            EXPECT_NE(error.message.find(c.words), std::string::npos) << error.message;
+            continue;
+        }
+        ASSERT_TRUE(assembled) << c.written << ": " << error.message;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.code.data()) + 7), c.stored) << c.written;
+    }
+}
+
 struct ErrorCase {
     const char* what;
     const char* source;
@@ -259,6 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TooNegative", HEAD "Convolve3x3 dst=0 src=1 divisor=1 k00=-99999999999999999999 k01=0 k02=0 k10=0 "
                                       "k11=0 k12=0 k20=0 k21=0 k22=0\n", 2, 39,
                   "k00: -99999999999999999999 is out of range -128..127"},
+        ErrorCase{"ZeroDivisor", HEAD "Convolve3x3 dst=0 src=1 k00=0 k01=0 k02=0 k10=0 k11=1 k12=0 k20=0 k21=0 k22=0 "
+                                      "divisor=0\n", 2, 87, "divisor: 0 is out of range 1..255"},
         ErrorCase{"CarriageReturnsEndLines", HEAD "Fill layer=0 value=1\rFill layer=0 value=2\r", 3, 20,
                   "value: 2 is out of range 0..1"},
         ErrorCase{"BadEscape", HEAD "Text layer=0 x=1 y=2 size=3 weight=400 font=0 text=\"a\\qb\"\n", 2, 54,

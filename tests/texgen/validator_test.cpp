@@ -70,6 +70,8 @@ const std::vector<Case> cases = {
     {"source layer out of range", withOps(1), {20, 0, 255}, ProgramFault::LayerOutOfRange, 2, "layer operand 255"},
     {"last Dot3 source out of range", withOps(1), {24, 0, 1, 2, 0, 1, 2, 7}, ProgramFault::LayerOutOfRange, 7, "Dot3"},
     {"text layer out of range", withOps(1), {14, 3, 1, 2, 3, 4, 0, 0}, ProgramFault::LayerOutOfRange, 1, "Text"},
+    {"zero divisor", withOps(2), {0, 0, 9, 50, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, ProgramFault::ZeroDivisor, 6,
+     "instruction 1 (Convolve3x3) at byte 3: divisor 0 (byte 6) would divide by zero"},
     {"layer byte behind unknown opcodes", withOps(3), {16, 99, 21, 2, 5}, ProgramFault::LayerOutOfRange, 4, "layer operand 5"},
 };
 

@@ -100,24 +100,6 @@ TEST(TexgenBoxBlur, MatchesDirectSumsAtEveryRadius) {
     }
 }
 
-TEST(TexgenBoxBlur, InPlaceColumnBlurWalksColumnByColumn) {
-    // Destination equal to source reads values already written; the result
-    // must be that of the plain column-by-column walk.
-    auto layer = makeLayer(4, 8, patternValue);
-    const float k = 1.0f / 3.0f;
-    auto literal = makeLayer(4, 8, patternValue);
-    for (int32_t x = 0; x < 4; ++x) {
-        double sum = static_cast<double>(literal->at(x, -1)) + literal->at(x, 0);
-        for (int32_t y = 0; y < 8; ++y) {
-            sum += literal->at(x, y + 1);
-            literal->at(x, y) = static_cast<float>(sum * k);
-            sum -= literal->at(x, y - 1);
-        }
-    }
-    BlurY(*layer, *layer, 1);
-    expectSame(*layer, *literal);
-}
-
 TEST(TexgenBlurAngle, FlatAnglesAreBlurX) {
     auto src = makeLayer(32, 16, patternValue);
     GenLayer expected(32, 16), dst(32, 16);

@@ -11,10 +11,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/BuiltinPrograms.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tools/FullDevice.h"
+#include "texgen/Assembler.h"
 #include "texgen/ProgramFile.h"
 
 namespace {
@@ -102,7 +104,7 @@ TEST_F(TexgenStreams, ProgramsComeFromPipesFifosAndStandardInput) {
 
 TEST_F(TexgenStreams, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     const std::string source = readText(path("sun.vtx"));
-    fs::create_symlink("both.png", path("link.png"));
+    fs::create_symlink("both.png", path("link.raw"));
     struct Case {
         const char* line;
         const char* words;
@@ -110,10 +112,9 @@ TEST_F(TexgenStreams, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     const Case cases[] = {
         {"$T --asm sun.vtx -o sun.vtx", "the output 'sun.vtx' is the program text 'sun.vtx'"},
         {"$T --asm sun.vtx -o ./sun.vtx", "the output './sun.vtx' is the program text 'sun.vtx'"},
-        {"$T --builtin vote --layers both.png -o both.png", "--layers 'both.png' is the same file as the output"},
-        {"$T --builtin vote --layers link.png -o both.png", "--layers 'link.png' is the same file as the output"},
-        {"$T --builtin vote -o both.png && $T --builtin vote --init both.png --layers link.png",
-         "--layers 'link.png' is --init 'both.png'"},
+        {"$T --builtin vote --layers link.raw -o both.png", "--layers 'link.raw' is the same file as the output"},
+        {"$T --builtin vote -o both.png && $T --builtin vote --init both.png --layers link.raw",
+         "--layers 'link.raw' is --init 'both.png'"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.line);
@@ -165,17 +166,53 @@ TEST_F(TexgenStreams, MessagesShowControlBytesAndZeroBytesEscaped) {
 
 TEST_F(TexgenStreams, MaxMemoryHoldsForProgramTextsAsForProgramFiles) {
     // 16 layers of 4096 x 4096 and the picture: 1088 MiB.
-    write("big.vtx", "program 4096x4096 layers 16 rgb 0 1 2\n");
-    Result r = run("$T big.vtx --disasm");
+    write("big.vtx", "program 4096x4096 layers 16 rgb 0 1 2\nFill layer=3 value=0.5\n");
+    Result r = run("$T big.vtx -o x.png");
     EXPECT_EQ(r.exitCode, 1);
     expectOneLine(r, "big.vtx: 16 layers of 4096 x 4096 needs 1088 MiB, over the memory limit of 1024 MiB");
-    r = run("$T big.vtx --disasm --max-memory 2G");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("\nprogram 4096x4096 layers 16 rgb 0 1 2\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(path("x.png")));
+    r = run("$T big.vtx --layers x.raw --max-memory 2G --max-work 1");
+    EXPECT_EQ(r.exitCode, 1);
+    expectOneLine(r, "big.vtx: the program needs 32.1 M value steps, over the work limit of 1 (see --max-work)");
     r = run("$T --asm sun.vtx -o sun.vtpg --max-memory 256K");
     EXPECT_EQ(r.exitCode, 1);
     expectOneLine(r, "over the memory limit of 262144 bytes");
     EXPECT_FALSE(fs::exists(path("sun.vtpg")));
+}
+
+TEST_F(TexgenStreams, ProgramsTooLargeToRunAreListedAllTheSame) {
+    // A listing never runs the program: neither its layers nor its work
+    // count, only the instruction stream it holds.
+    write("big.vtx", "program 4096x4096 layers 16 rgb 0 1 2\nFill layer=3 value=0.5\n");
+    ProgramFile huge;
+    AssemblyError error;
+    ASSERT_TRUE(assembleProgram("program 4096x4096 layers 256 rgb 0 1 2\nCells layer=9 seed=1 count=255 gain=0\n",
+                                huge, &error));
+    const std::vector<uint8_t> bytes = encodeProgramFile(huge.program());
+    write("huge.vtpg", std::string(bytes.begin(), bytes.end()));
+    const struct {
+        const char* line;
+        const char* listed;
+    } cases[] = {
+        {"$T big.vtx --disasm", "\nprogram 4096x4096 layers 16 rgb 0 1 2\nFill        layer=3 value=0.5\n"},
+        {"$T huge.vtpg --disasm --max-work 1",
+         "\nprogram 4096x4096 layers 256 rgb 0 1 2\nCells       layer=9 seed=1 count=255 gain=0\n"},
+        {"$T - --disasm --max-memory 64 < huge.vtpg", "\nCells       layer=9 seed=1 count=255 gain=0\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.line);
+        EXPECT_EQ(r.exitCode, 0) << c.line << ": " << r.err;
+        EXPECT_NE(r.out.find(c.listed), std::string::npos) << c.line << ": " << r.out;
+    }
+    // Running it is refused as before.
+    Result r = run("$T huge.vtpg -o x.png --disasm");
+    EXPECT_EQ(r.exitCode, 1);
+    expectOneLine(r, "huge.vtpg: 256 layers of 4096 x 4096 needs 16448 MiB, over the memory limit of 1024 MiB");
+    EXPECT_EQ(r.out, "");
+    // The instruction stream itself is still held to the limit.
+    r = run("$T huge.vtpg --disasm --max-memory 4");
+    EXPECT_EQ(r.exitCode, 1);
+    expectOneLine(r, "huge.vtpg: the program needs 5 bytes, over the memory limit of 4 bytes");
 }
 
 TEST_F(TexgenStreams, ProgramsPastTheWorkLimitAreRefusedBeforeTheyRun) {

@@ -337,6 +337,8 @@ TEST_F(TexgenTool, OutputUsageFaults) {
         {"--builtin vote -o - --layers -", "both go to standard output"},
         {"--builtin vote -o - --disasm", "--disasm and --time print to standard output"},
         {"--builtin vote --layers - --time", "--disasm and --time print to standard output"},
+        {"--builtin vote --layers x.png", "'x.png' ends in .png but the output is a layer file (raw float32)"},
+        {"--builtin vote -o y.png --layers x.PNG", "'x.PNG' ends in .png but the output is a layer file"},
     };
     for (const UsageCase& c : cases) {
         const Result r = run(c.arguments);

@@ -33,7 +33,8 @@ const Option kOptions[] = {
                             "layer); with --asm, the program file"},
     {"layers", 0, "FILE", "write every layer after the run, raw float32"},
     {"init", 0, "FILE", "starting values of every layer, same format; its size must match"},
-    {"disasm", 0, nullptr, "list the program as texture-language text"},
+    {"disasm", 0, nullptr, "list the program as texture-language text; a listing never runs it, so a "
+                            "program past --max-memory or --max-work is listed too"},
     {"time", 0, nullptr, "run the program timing each instruction, one line each"},
     {"asm", 0, "FILE.vtx", "assemble a program text into the program file given by -o"},
     {"ops", 0, nullptr, "list the operations of the texture language, their operands and ranges"},
@@ -117,6 +118,10 @@ std::string readOptions(const Arguments& arguments, Options& options) {
     if (!options.output.empty()) {
         std::string fault;
         if (!checkPngOutputName(options.output, fault)) return fault;
+    }
+    if (!options.layers.empty()) {
+        std::string fault;
+        if (!checkNotPngOutputName(options.layers, "a layer file (raw float32)", fault)) return fault;
     }
     const bool toStdout = options.output == "-" || options.layers == "-";
     if (options.output == "-" && options.layers == "-") return "-o - and --layers - would both go to standard output";
@@ -217,7 +222,10 @@ int run(int argc, char** argv) {
     } else {
         source = programInputName(options.programPath);
         std::string error;
-        if (!loadProgram(options.programPath, file, &error, options.maxMemory)) return fail(kExitFailure, error);
+        // A program only listed never runs: one too large to run is listed all the same.
+        const bool runs = !options.output.empty() || !options.layers.empty() || options.time;
+        if (!loadProgram(options.programPath, file, &error, options.maxMemory, runs ? ProgramUse::Run : ProgramUse::List))
+            return fail(kExitFailure, error);
         program = file.program();
     }
     const ProgramCheck check = validateProgram(program);

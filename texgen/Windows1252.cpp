@@ -1,0 +1,20 @@
+#include "texgen/Windows1252.h"
+
+namespace {
+
+// Bytes 0x80..0x9f; the others are Latin-1 already.
+constexpr uint16_t high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+uint32_t windows1252Character(uint8_t byte) { return byte >= 0x80 && byte < 0xa0 ? high[byte - 0x80] : byte; }
+
+int32_t windows1252Byte(uint32_t character) {
+    if (character < 0x80 || (character >= 0xa0 && character <= 0xff)) return static_cast<int32_t>(character);
+    for (int32_t i = 0; i < 32; ++i)
+        if (high[i] == character) return 0x80 + i;
+    return -1;
+}
