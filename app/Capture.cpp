@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/BuiltinShow.h"
 #include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
 #include "capture/CaptureOutput.h"
@@ -24,9 +25,6 @@
 #include "tools/cli/Interrupts.h"
 
 namespace {
-
-// The built-in show's length, for the progress line only: the timeline decides the end.
-constexpr int32_t kBuiltinLengthMs = 46000;
 
 // The signal that asked the capture to stop is recorded by catchInterrupts()
 // (tools/cli/Interrupts.h): the frame loop asks before every frame, so the
@@ -269,7 +267,9 @@ int captureInto(const CaptureSettings& settings, const CaptureOutput& output, co
         failure = error;
         return video && video->musicUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
     }
-    ShowCapture recorder(settings, std::move(sink), show.show ? show.show->lengthMs : kBuiltinLengthMs,
+    // The length is for the progress line only: the timeline decides the end.
+    const std::shared_ptr<const ShowModel> played = show.show ? show.show : builtinShowModel();
+    ShowCapture recorder(settings, std::move(sink), played ? played->lengthMs : 0,
                          video ? video->notice() : std::string());
     return runApplication(recorder, failure, show);
 }
