@@ -18,8 +18,6 @@
 #include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
 #include "capture/CaptureOutput.h"
-#include "capture/PngSequenceWriter.h"
-#include "capture/VideoEncoder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "tools/cli/Interrupts.h"
@@ -241,16 +239,8 @@ int captureInto(const CaptureSettings& settings, const CaptureOutput& output, co
     // A dead ffmpeg must show up as a failed write, not end velta.
     signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<CaptureSink> sink;
-    VideoEncoder* video = nullptr;
-    if (output.kind != CaptureKind::Video) {
-        sink = std::make_unique<PngSequenceWriter>(output.pattern, interrupted);
-    } else {
-        auto encoder = std::make_unique<VideoEncoder>(settings.path, output.container, settings.rate, settings.video,
-                                                      settings.musicPath, settings.musicChosen, interrupted);
-        video = encoder.get();
-        sink = std::move(encoder);
-    }
+    std::unique_ptr<CaptureSink> sink = makeCaptureSink(output, settings, interrupted);
+    const CaptureSink& writer = *sink;  // still asked once wrapped: why it could not start, its notice
     // The renderer hands frames over and draws on while a thread writes them.
     // Two in flight: the writer has the next frame as soon as it is done with
     // one; each more would only even out uneven frames, for a frame's memory.
@@ -265,12 +255,12 @@ int captureInto(const CaptureSettings& settings, const CaptureOutput& output, co
             return exitCodeForSignal(signal);
         }
         failure = error;
-        return video && video->musicUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
+        return writer.inputUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
     }
     // The length is for the progress line only: the timeline decides the end.
     const std::shared_ptr<const ShowModel> played = show.show ? show.show : builtinShowModel();
     ShowCapture recorder(settings, std::move(sink), played ? played->lengthMs : 0,
-                         video ? video->notice() : std::string());
+                         writer.notice());
     return runApplication(recorder, failure, show);
 }
 
