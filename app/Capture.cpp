@@ -14,21 +14,17 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/BuiltinShow.h"
 #include "capture/AsyncSink.h"
 #include "capture/CaptureFiles.h"
 #include "capture/CaptureOutput.h"
 #include "capture/CaptureReport.h"
-#include "capture/PngSequenceWriter.h"
-#include "capture/VideoEncoder.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "tools/cli/Interrupts.h"
 #include "tools/cli/PrintableText.h"
 
 namespace {
-
-// The built-in show's length, for the progress line only: the timeline decides the end.
-constexpr int32_t kBuiltinLengthMs = 46000;
 
 // Who reads the progress: a person at a terminal, a script or log, or nobody (--quiet).
 enum class ProgressReader { Terminal, Log, Nobody };
@@ -300,16 +296,8 @@ int captureInto(const CaptureSettings& settings, const CaptureOutput& output, co
     // A dead ffmpeg must show up as a failed write, not end velta.
     signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<CaptureSink> sink;
-    VideoEncoder* video = nullptr;
-    if (output.kind != CaptureKind::Video) {
-        sink = std::make_unique<PngSequenceWriter>(output.pattern, interrupted);
-    } else {
-        auto encoder = std::make_unique<VideoEncoder>(settings.path, output.container, settings.rate, settings.video,
-                                                      settings.musicPath, settings.musicChosen, interrupted);
-        video = encoder.get();
-        sink = std::move(encoder);
-    }
+    std::unique_ptr<CaptureSink> sink = makeCaptureSink(output, settings, interrupted);
+    const CaptureSink& writer = *sink;  // still asked once wrapped: why it could not start, its notice
     // The renderer hands frames over and draws on while a thread writes them.
     // Two in flight: the writer has the next frame as soon as it is done with
     // one; each more would only even out uneven frames, for a frame's memory.
@@ -324,14 +312,15 @@ int captureInto(const CaptureSettings& settings, const CaptureOutput& output, co
             return exitCodeForSignal(signal);
         }
         failure = error;
-        return video && video->musicUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
+        return writer.inputUnusable() ? kCaptureBadInput : kCaptureOutputFailed;
     }
-    const bool audio = video && video->withSound();
+    const bool audio = writer.withSound();
     const ProgressReader reader = settings.quiet                   ? ProgressReader::Nobody
                                   : isatty(STDERR_FILENO) == 1 ? ProgressReader::Terminal
                                                                : ProgressReader::Log;
-    ShowCapture recorder(settings, std::move(sink), show.show ? show.show->lengthMs : kBuiltinLengthMs,
-                         video ? video->notice() : std::string(), reader);
+    // The length is for the progress line only: the timeline decides the end.
+    const std::shared_ptr<const ShowModel> played = show.show ? show.show : builtinShowModel();
+    ShowCapture recorder(settings, std::move(sink), played ? played->lengthMs : 0, writer.notice(), reader);
     const int result = runApplication(recorder, failure, show);
     if (result == 0 && !settings.quiet)
         reportWritten(settings, output, audio, recorder.firstWritten(), recorder.written(), started);

@@ -11,13 +11,13 @@
 
 namespace {
 
-// --crf and --preset: the video encoder's, so a video capture's alone.
-bool parseVideoQuality(const Arguments& arguments, bool capture, CaptureSettings& settings, std::string& error) {
+// --crf and --preset: the video encoder's, so a video capture's alone
+// (`output`: null without --capture).
+bool parseVideoQuality(const Arguments& arguments, const CaptureOutput* output, CaptureSettings& settings,
+                       std::string& error) {
     const bool crf = arguments.has("crf"), preset = arguments.has("preset");
     if (!crf && !preset) return true;
-    CaptureOutput output;
-    std::string ignored;
-    if (!capture || !classifyCaptureOutput(settings.path, output, ignored) || output.kind != CaptureKind::Video) {
+    if (!output || !takesEncoderSettings(*output)) {
         error = "--crf and --preset set the video encoder: they need --capture with a video file (show.mp4)";
         return false;
     }
@@ -32,6 +32,14 @@ bool parseVideoQuality(const Arguments& arguments, bool capture, CaptureSettings
     if (preset) settings.video.preset = arguments.value("preset");
     return true;
 }
+
+// The video extensions come from the outputs' table, as its errors do.
+const std::string kCaptureHelp =
+    "render the show off-screen, no display needed, at a fixed frame rate: frame k is drawn at "
+    "floor(k * 1000 / RATE) ms. A PATH with a frame number (frames/%05d.png) writes one PNG file per frame, "
+    "numbered by k (%% there is a percent sign); a PNG name without one (shot.png) one picture, the first "
+    "frame written; a " + captureVideoExtensions() + " PATH (or a device or FIFO) a video written by ffmpeg "
+    "(H.264, with the music as it would play), and a % in it is an ordinary character (50%.mp4)";
 
 const Option kOptions[] = {
     {"show", 0, "SHOW", "play the show file SHOW (the same as giving SHOW as the argument) instead of the "
@@ -60,13 +68,7 @@ const Option kOptions[] = {
     {"loop", 0, "FROM:TO", "on reaching TO milliseconds jump back to FROM, music included, again and again"},
     {"speed", 0, "F", "play at F times the normal speed, 0.25 to 4; the music follows like a tape (its "
                       "pitch too)"},
-    {"capture", 0, "PATH", "render the show off-screen, no display needed, at a fixed frame rate: frame k "
-                           "is drawn at floor(k * 1000 / RATE) ms. A PATH with a frame number "
-                           "(frames/%05d.png) writes one PNG file per frame, numbered by k (%% there is a "
-                           "percent sign); a PNG name without one (shot.png) one picture, the first frame "
-                           "written; a .mp4, .mkv or .mov PATH (or a device or FIFO) a video written by "
-                           "ffmpeg (H.264, with the music as it would play), and a % in it is an ordinary "
-                           "character (50%.mp4)"},
+    {"capture", 0, "PATH", kCaptureHelp.c_str()},
     {"fps", 0, "RATE", "capture frame rate: a whole number (60, the default) or a fraction such as "
                        "60000/1001; from 1 to 1000 frames a second"},
     {"from", 0, "MS", "capture only frames at MS milliseconds and later"},
@@ -185,7 +187,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     const bool captureOnly = arguments.has("fps") || arguments.has("from") || arguments.has("to");
     if (!result.capture && captureOnly) return fail("--fps, --from and --to need --capture");
-    if (!parseVideoQuality(arguments, result.capture, result.captureSettings, error)) return fail(error);
+    CaptureOutput output;
+    if (result.capture && !classifyCaptureOutput(result.captureSettings.path, output, error)) return fail(error);
+    if (!parseVideoQuality(arguments, result.capture ? &output : nullptr, result.captureSettings, error))
+        return fail(error);
     result.captureSettings.quiet = arguments.has("quiet");
     if (!result.capture && result.captureSettings.quiet)
         return fail("--quiet silences a capture's progress: it needs --capture");
@@ -195,8 +200,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return fail("--start, --loop and --speed are for playing; a capture takes --from and --to");
     if (result.capture && arguments.has("no-vsync")) return fail("--capture shows no window: it excludes --no-vsync");
     if (result.captureSettings.fromMs >= result.captureSettings.toMs) return fail("--from must be below --to");
-    CaptureOutput output;
-    if (result.capture && !classifyCaptureOutput(result.captureSettings.path, output, error)) return fail(error);
     return result;
 }
 

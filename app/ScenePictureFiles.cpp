@@ -4,9 +4,8 @@
 #include "image/BuiltinImages.h"
 #include "image/Gradient.h"
 #include "image/PackedImage.h"
-#include "texgen/GenLayerPool.h"
+#include "texgen/GeneratedImage.h"
 #include "texgen/ProgramLoader.h"
-#include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
 #include "tools/pngio/PngFile.h"
 #include "tools/vqpack/FileBytes.h"
@@ -14,19 +13,11 @@
 
 namespace {
 
-// Runs the program on a fresh pool and keeps the packed picture; what
-// uploadGeneratedImage does short of the upload.
+// The program's picture, uploaded later with an alpha channel when it has an
+// alpha layer (as generateImageTo would).
 bool makeGenerated(const TextureProgram& program, ScenePicture& picture) {
-    GenLayerPool pool;
-    ProgramRunner runner(&pool);
-    // The runner packs straight into the picture, which stays ours.
-    delete runner.image;
-    runner.image = &picture.pixels;
-    const bool made = runner.run(program);
-    if (made) runner.pack(program);
-    runner.image = nullptr;
     picture.alpha = program.alphaLayer != -1;
-    return made;
+    return generateImage(program, picture.pixels);
 }
 
 bool builtin(BuiltinPicture which, ScenePicture& picture, std::string& error) {

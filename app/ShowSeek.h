@@ -24,7 +24,8 @@ using TimelineStep = int32_t (*)(int32_t time, Demo& demo);
 int32_t replayShowTo(Demo& demo, int32_t target, const FrameRate& rate = kReplayRate,
                      TimelineStep timeline = nullptr);
 
-// The part of one frame that is not drawing: the blob layers in the scene at
-// `time` run their morph schedule as drawing would, and the volume layers set
-// the music's volume as drawing would. Touches no GL state.
+// The part of one frame that is not drawing: the scene's root advanced to
+// `time` (Layer::advance), so the blob layers run their morph schedule and
+// the volume layers set the music's volume as drawing would. Touches no GL
+// state.
 void advanceWithoutDrawing(Demo& demo, int32_t time);

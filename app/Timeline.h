@@ -1,7 +1,7 @@
 #pragma once
 // The show's script: performs the event scheduled at `time` (the scheduled
 // time, not the clock's) and returns the time of the next event, or -1 when
-// the show is over (at its length: 46000 ms for the built-in show); 0 for a
+// the show is over (at the show's length); 0 for a
 // time that is no event's. The events are those of the scene's show
 // (Demo::showModel, the built-in show unless set), built into Demo::show on
 // the first call.

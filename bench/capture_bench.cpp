@@ -1,7 +1,7 @@
 // Whole-show capture at 60 frames a second, to PNG files and to an MP4 with
 // its soundtrack, timed as a whole velta process (a capture runs once per
-// process: the show's layers are static). The show lasts 46 s; the target is
-// at most half of that. The soundtrack is made here (a 46-second tone, with
+// process: the show's layers are static). The target is at most half the
+// show's length. The soundtrack is made here (a tone as long as the show, with
 // sox and lame, as the tests make theirs) and velta runs in its folder, so
 // the video is always measured with its audio, never the silent path:
 //   build/release/bench/velta-bench-capture
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuiltinShow.h"
 #include "bench/VeltaBinary.h"
 #include "capture/ChildProcess.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kShowSeconds = 46.0;
+double showSeconds() { return builtinShowModel()->lengthMs / 1000.0; }
 
 // A folder holding tundrawaves.mp3, made once per benchmark run.
 const fs::path& soundtrackFolder() {
@@ -36,8 +37,8 @@ const fs::path& soundtrackFolder() {
         fs::create_directories(dir);
         const std::string wav = (dir / "tone.wav").string();
         const std::string mp3 = (dir / "tundrawaves.mp3").string();
-        const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 46 sine 440 vol 0.3 && lame --quiet -b 192 '" +
-                                 wav + "' '" + mp3 + "'";
+        const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + std::to_string(showSeconds()) +
+                                 " sine 440 vol 0.3 && lame --quiet -b 192 '" + wav + "' '" + mp3 + "'";
         if (std::system(make.c_str()) != 0) fs::remove(mp3);
         fs::remove(wav);
         return dir;
@@ -76,7 +77,7 @@ void capture(benchmark::State& state, const std::string& target) {
     }
     fs::current_path(before);
     fs::remove_all(out);
-    state.counters["show_s"] = kShowSeconds;
+    state.counters["show_s"] = showSeconds();
     state.counters["child_cpu_s"] = cpu;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/BuiltinShow.h"
 #include "app/Demo.h"
 #include "app/Timeline.h"
 #include "layers/Layer.h"
@@ -80,8 +81,9 @@ void Frames_show(benchmark::State& state) {
     std::vector<double> ms;
     int32_t next = 0;
     int64_t frame = 0;
+    const int64_t length = builtinShowModel()->lengthMs;
     for (auto _ : state) {
-        const int32_t t = static_cast<int32_t>((frame++ * 1000 / 60) % 46000);
+        const int32_t t = static_cast<int32_t>((frame++ * 1000 / 60) % length);
         const auto start = Clock::now();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (next >= 0 && t >= next) next = runTimelineEvent(next, demo);

@@ -7,6 +7,7 @@
 
 #include "app/BuiltinPrograms.h"
 #include "texgen/GenLayerPool.h"
+#include "texgen/GeneratedImage.h"
 #include "texgen/Interpreter.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/SourceOps.h"
@@ -84,11 +85,9 @@ BENCHMARK_CAPTURE(blur, BlurAngleSteep, 53, 100)->Arg(1)->Arg(16)->Arg(128)->Arg
 
 // What uploadGeneratedImage does short of the GL upload.
 void generate(const TextureProgram& program) {
-    GenLayerPool pool;
-    ProgramRunner runner(&pool);
-    runner.run(program);
-    runner.pack(program);
-    benchmark::DoNotOptimize(runner.image->pixels);
+    PixelImage picture;
+    generateImage(program, picture);
+    benchmark::DoNotOptimize(picture.pixels);
 }
 
 void builtinProgram(benchmark::State& state, const TextureProgram* program) {

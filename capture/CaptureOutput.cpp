@@ -4,6 +4,9 @@
 
 #include <cctype>
 
+#include "capture/PngSequenceWriter.h"
+#include "capture/VideoEncoder.h"
+
 namespace {
 
 struct VideoFormat {
@@ -30,7 +33,9 @@ bool endsWith(const std::string& path, const char* extension) {
     return true;
 }
 
-std::string videoExtensions() {
+}  // namespace
+
+std::string captureVideoExtensions() {
     std::string list;
     const size_t count = sizeof kVideoFormats / sizeof kVideoFormats[0];
     for (size_t i = 0; i < count; ++i) {
@@ -39,8 +44,6 @@ std::string videoExtensions() {
     }
     return list;
 }
-
-}  // namespace
 
 bool classifyCaptureOutput(const std::string& path, CaptureOutput& output, std::string& error) {
     output = CaptureOutput{};
@@ -77,7 +80,20 @@ bool classifyCaptureOutput(const std::string& path, CaptureOutput& output, std::
         output.container = kStreamContainer;
         return true;
     }
-    error = "cannot capture into '" + path + "': a video is written as " + videoExtensions() +
+    error = "cannot capture into '" + path + "': a video is written as " + captureVideoExtensions() +
             " (containers that take H.264 with AAC sound), PNG frames as NAME%05d.png, one picture as NAME.png";
     return false;
+}
+
+std::unique_ptr<CaptureSink> makeCaptureSink(const CaptureOutput& output, const CaptureSettings& settings,
+                                             std::function<bool()> stop) {
+    switch (output.kind) {
+    case CaptureKind::Frames:
+    case CaptureKind::Picture:
+        return std::make_unique<PngSequenceWriter>(output.pattern, std::move(stop));
+    case CaptureKind::Video:
+        break;
+    }
+    return std::make_unique<VideoEncoder>(settings.path, output.container, settings.rate, settings.video,
+                                          settings.musicPath, settings.musicChosen, std::move(stop));
 }

@@ -24,4 +24,11 @@ public:
     // fail soon rather than wait on a reader that stopped (discard follows).
     // Writes that always end on their own need nothing here.
     virtual void interrupt() {}
+    // start() failed on an input the user named (bad input, not a failed write).
+    virtual bool inputUnusable() const { return false; }
+    // After start(): one line for the user about what the output will lack
+    // although it was meant (a video's missing default music); else empty.
+    virtual std::string notice() const { return {}; }
+    // After start(): the output carries a soundtrack.
+    virtual bool withSound() const { return false; }
 };

@@ -20,7 +20,7 @@ public:
     // `container`: ffmpeg's name for it ("mp4"). `musicPath`: the
     // soundtrack's music (empty: a video without sound). Music that cannot
     // be read or decoded fails start() when `musicRequired` (named by the
-    // user; musicUnusable() then says so), else it gives a video without
+    // user; inputUnusable() then says so), else it gives a video without
     // sound and a notice(). `stop` is asked while waiting for ffmpeg (a full
     // pipe, an encode or mux to finish), for the music (a FIFO) or for the
     // output FIFO's reader; true ends the wait, kills ffmpeg and fails the step.
@@ -37,13 +37,12 @@ public:
     void discard() override;
     // Kills ffmpeg, so that a write blocked on it fails.
     void interrupt() override;
-    // start() failed on music the user named (bad input, not a failed write).
-    bool musicUnusable() const { return musicUnusable_; }
-    // After start(): one line for the user when the video will have no sound
-    // although music was meant (the default music is missing); else empty.
-    const std::string& notice() const { return notice_; }
-    // After start(): the video is to have a soundtrack.
-    bool withSound() const { return withSound_; }
+    // start() failed on music the user named.
+    bool inputUnusable() const override { return musicUnusable_; }
+    // When the video will have no sound although music was meant (the
+    // default music is missing).
+    std::string notice() const override { return notice_; }
+    bool withSound() const override { return withSound_; }
 
 private:
     bool startEncoder(int width, int height, std::string& error);

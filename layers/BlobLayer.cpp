@@ -21,3 +21,5 @@ void BlobLayer::draw(int32_t time) {
     glRotatef(std::sin(t * 0.000046860358f) * 10.0f, 0.0f, 1.0f, 0.0f);
     mesh.update(time);
 }
+
+void BlobLayer::advanceDraw(int32_t time) { mesh.schedule(time); }

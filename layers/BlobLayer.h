@@ -16,6 +16,9 @@ public:
     BlobLayer();
 
     void draw(int32_t time) override;
+    // Runs the mesh's morph schedule as drawing would: the shapes it morphs
+    // between depend on the frames that led to now.
+    void advanceDraw(int32_t time) override;
 
     TrackRef xTrack{0.0f};
     TrackRef yTrack{0.0f};

@@ -27,6 +27,16 @@ public:
     // Receives the layer's scaled local time.
     virtual void draw(int32_t time) = 0;
 
+    // The part of render that is not drawing, for a seek's replay (the show
+    // played forward without a picture): hands advanceDraw the time render
+    // would hand draw. Not virtual, like render.
+    void advance(int32_t time) { advanceDraw(drawTime(time)); }
+    // Receives what draw would, and changes what draw would change besides
+    // GL state and pixels (a schedule, the music's volume). Every kind says
+    // what it keeps, "nothing" included, so a new kind with state cannot be
+    // passed over by a seek unnoticed. After draw in the virtual table.
+    virtual void advanceDraw(int32_t time) = 0;
+
     TrackRef viewX{0.0f};        // viewport left edge, pixels
     TrackRef viewY{0.0f};        // viewport bottom edge, pixels
     TrackRef viewWidth{640.0f};

@@ -35,3 +35,11 @@ void LayerStack::draw(int32_t time) {
         }
     }
 }
+
+void LayerStack::advanceDraw(int32_t time) {
+    for (int32_t i = 0; i < slotCount; ++i) {
+        if (slots[i].layer != nullptr) {
+            slots[i].layer->advance(time);
+        }
+    }
+}

@@ -15,6 +15,8 @@ public:
     void setSlot(int32_t index, Layer* layer, int32_t mode);
     void clearSlot(int32_t index);
     void draw(int32_t time) override;
+    // Advances each occupied slot in slot order, as draw renders them.
+    void advanceDraw(int32_t time) override;
 
     Slot* slots;
     int32_t slotCount;

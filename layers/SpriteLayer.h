@@ -21,6 +21,9 @@ public:
     void setBlend(bool enabled, uint32_t source, uint32_t destination);
 
     void draw(int32_t time) override;
+    // A sprite keeps nothing from frame to frame: its tracks are read at the
+    // time it draws.
+    void advanceDraw(int32_t) override {}
 
     // True when a quad blended at this opacity cannot change a pixel: every
     // fragment's alpha is then 0 (GL clamps the colour; the one texture unit

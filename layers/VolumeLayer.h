@@ -11,6 +11,8 @@ public:
     VolumeLayer() = default;
 
     void draw(int32_t time) override;
+    // Drawing draws no pixel: the volume is set as drawing sets it.
+    void advanceDraw(int32_t time) override { draw(time); }
 
     // 0.0 silent to 1.0 full; values outside are clamped.
     TrackRef volume{1.0f};

@@ -5,14 +5,25 @@
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
 
-bool generateImageTo(Texture& texture, const TextureProgram& program) {
+bool generateImage(const TextureProgram& program, PixelImage& picture) {
     GenLayerPool pool;
     ProgramRunner runner(&pool);
-    const bool done = runner.runAndUpload(program, texture);
+    // The runner packs straight into the caller's picture.
     delete runner.image;
+    runner.image = &picture;
+    const bool made = runner.run(program);
+    if (made) runner.pack(program);
     runner.image = nullptr;
     pool.clear();
-    return done;
+    return made;
+}
+
+bool generateImageTo(Texture& texture, const TextureProgram& program) {
+    PixelImage picture;
+    if (!generateImage(program, picture)) return false;
+    texture.internalFormat = program.alphaLayer == -1 ? 0 : 1;
+    texture.upload(picture);
+    return true;
 }
 
 int32_t uploadGeneratedImage(const TextureProgram& program) {

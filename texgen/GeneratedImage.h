@@ -2,11 +2,18 @@
 // Texture uploads of generated pictures, completing the image upload family.
 #include <cstdint>
 
+#include "image/PixelImage.h"
 #include "image/Texture.h"
 #include "texgen/TextureProgram.h"
 
-// Runs the program on a fresh pool and uploads the picture into the texture;
-// nothing of the run survives. False (nothing uploaded) for a malformed program.
+// Runs the program on a fresh pool and packs its picture into `picture`;
+// nothing else of the run survives. False for a malformed program. No GL:
+// a show's pictures are made on a thread of their own and uploaded later.
+bool generateImage(const TextureProgram& program, PixelImage& picture);
+
+// generateImage, then the picture uploaded into the texture (with an alpha
+// channel when the program has an alpha layer). False (nothing uploaded) for
+// a malformed program.
 bool generateImageTo(Texture& texture, const TextureProgram& program);
 
 // The next slot of TexturePool::current holding the program's picture, or -1

@@ -20,6 +20,7 @@ namespace {
 class RecordingLayer : public Layer {
 public:
     void draw(int32_t time) override { renders.push_back(time); }
+    void advanceDraw(int32_t) override {}
     std::vector<int32_t> renders;
 };
 

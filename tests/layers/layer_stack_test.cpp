@@ -16,7 +16,8 @@ struct Seen {
     GLint viewportX;
 };
 
-// Counts its destructions and logs each draw with the viewport it drew in.
+// Counts its destructions and logs each draw with the viewport it drew in,
+// and each advance (a seek's replay) with its time.
 class CountedLayer : public Layer {
 public:
     CountedLayer(int id, int& destroyed, std::vector<Seen>* log = nullptr) : id_(id), destroyed_(destroyed), log_(log) {
@@ -28,6 +29,8 @@ public:
         glGetIntegerv(GL_VIEWPORT, viewport.data());
         if (log_) log_->push_back({id_, time, viewport[0]});
     }
+    void advanceDraw(int32_t time) override { advanced.push_back({id_, time, -1}); }
+    std::vector<Seen> advanced;
 
 private:
     int id_;
@@ -144,4 +147,41 @@ TEST_F(LayerStackDraw, ChildrenRunOnTheScaledTime) {
     stack.render(1000);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].time, 490);  // 1000 * 500 / 1000 - 10
+}
+
+// A seek advances the tree without drawing it: every layer must get the time
+// its draw would get, through the stacks' clocks and its own.
+TEST_F(LayerStackDraw, AdvancingHandsEveryLayerTheTimeRenderingWouldAndDrawsNothing) {
+    int gone = 0;
+    std::vector<Seen> drawn;
+    LayerStack root(3);
+    root.setStartTime(200);
+    auto* inner = new LayerStack(2);
+    inner->setSpeed(1500);
+    inner->setLoopLength(700);
+    CountedLayer first(1, gone, &drawn), looped(2, gone, &drawn), late(3, gone, &drawn);
+    looped.setStartTime(50);
+    looped.setSpeed(250);
+    late.setStartTime(5000);  // not started yet: a negative time
+    root.setSlot(0, &first, kBorrowed);
+    root.setSlot(2, inner, kOwned);
+    inner->setSlot(0, &looped, kBorrowed);
+    inner->setSlot(1, &late, kBorrowed);
+
+    for (int32_t time : {0, 1234, 4321}) {
+        SCOPED_TRACE(time);
+        drawn.clear();
+        root.render(time);
+        ASSERT_EQ(drawn.size(), 3u);
+        const std::vector<Seen> drawnThen = drawn;
+        for (CountedLayer* layer : {&first, &looped, &late}) layer->advanced.clear();
+        root.advance(time);
+        EXPECT_EQ(drawn.size(), 3u) << "advancing drew";
+        for (CountedLayer* layer : {&first, &looped, &late}) {
+            ASSERT_EQ(layer->advanced.size(), 1u);
+            const Seen& draw = drawnThen[layer == &first ? 0 : layer == &looped ? 1 : 2];
+            EXPECT_EQ(layer->advanced[0].id, draw.id);
+            EXPECT_EQ(layer->advanced[0].time, draw.time);
+        }
+    }
 }

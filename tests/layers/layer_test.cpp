@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <type_traits>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,10 +29,18 @@ public:
         glGetIntegerv(GL_VIEWPORT, viewport.data());
         ++draws;
     }
+    void advanceDraw(int32_t) override {}
     int32_t drawTime = 0;
     std::array<GLint, 4> viewport{};
     int draws = 0;
 };
+
+// A layer kind that says only how it draws does not compile into a scene:
+// what a seek advances in it must be said too, even when it is nothing.
+struct OnlyDraws : Layer {
+    void draw(int32_t) override {}
+};
+static_assert(std::is_abstract_v<OnlyDraws>, "a layer kind must say what a seek's replay advances in it");
 
 }  // namespace
 

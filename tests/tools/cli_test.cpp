@@ -126,6 +126,21 @@ TEST(Arguments, ValuesByName) {
     EXPECT_EQ(arguments.operands(), std::vector<std::string>{"in"});
 }
 
+// A name the table lacks would otherwise never match: the lookup aborts
+// naming it, whether the option was given or not.
+TEST(ArgumentsDeathTest, ALookupOutsideTheTableIsCaught) {
+    const char* argv[] = {"velta-test", "--no-vsync", "--layers=l.raw"};
+    Arguments arguments;
+    std::string error;
+    ASSERT_TRUE(parseArguments(kProgram, 3, argv, arguments, error)) << error;
+    EXPECT_TRUE(arguments.has("no-vsync"));
+    EXPECT_DEATH(arguments.has("no-vsnyc"), "velta-test: option '--no-vsnyc' is looked up but is not in the option table");
+    EXPECT_DEATH(arguments.has("vsync"), "'--vsync' is looked up but is not in");
+    EXPECT_DEATH(arguments.value("layer"), "'--layer' is looked up but is not in");
+    EXPECT_DEATH(arguments.value("quiet"), "'--quiet' is looked up for a value it does not take");
+    EXPECT_DEATH(Arguments().has("quiet"), "'--quiet' is looked up before the command line is parsed");
+}
+
 TEST(HelpText, WrittenFromTheTable) {
     const std::string help = helpText(kProgram);
     const std::string expected =

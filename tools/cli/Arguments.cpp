@@ -1,5 +1,8 @@
 #include "tools/cli/Arguments.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 const Option* findLong(const ProgramInfo& program, std::string_view name) {
@@ -20,21 +23,35 @@ std::string shown(const Option& option) { return std::string("--") + option.name
 
 }  // namespace
 
+const Option& Arguments::row(std::string_view name, bool withValue) const {
+    const Option* option = program_ ? findLong(*program_, name) : nullptr;
+    if (option && (!withValue || option->valueName)) return *option;
+    std::fprintf(stderr, "%s: option '--%.*s' is looked up %s\n", program_ ? program_->name : "velta",
+                 static_cast<int>(name.size()), name.data(),
+                 option     ? "for a value it does not take"
+                 : program_ ? "but is not in the option table"
+                            : "before the command line is parsed");
+    std::abort();
+}
+
 bool Arguments::has(std::string_view name) const {
+    const Option& option = row(name, false);
     for (const GivenOption& given : given_)
-        if (name == given.option->name) return true;
+        if (given.option == &option) return true;
     return false;
 }
 
 std::string Arguments::value(std::string_view name, std::string_view otherwise) const {
+    const Option& option = row(name, true);
     for (const GivenOption& given : given_)
-        if (name == given.option->name) return given.value;
+        if (given.option == &option) return given.value;
     return std::string(otherwise);
 }
 
 bool parseArguments(const ProgramInfo& program, int argc, const char* const* argv, Arguments& arguments,
                     std::string& error) {
     arguments = Arguments();
+    arguments.program_ = &program;
     auto add = [&](const Option& option, std::string value) {
         if (option.valueName) {
             if (value.empty()) {

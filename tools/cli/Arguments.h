@@ -15,6 +15,11 @@ struct GivenOption {
     std::string value;  // empty for an option without a value
 };
 
+// Options are looked up by their long names. A name that is not in the
+// table parsed against (or the value of an option that takes none) is the
+// program's own fault, which no command line would ever show: the lookup
+// says so on standard error and aborts, so a misspelt name fails the first
+// test that reaches it instead of never matching.
 class Arguments {
 public:
     // True when the option (by long name) was given.
@@ -29,6 +34,10 @@ public:
 
 private:
     friend bool parseArguments(const ProgramInfo&, int, const char* const*, Arguments&, std::string&);
+    // The row named `name`, which must be there (and take a value when `withValue`).
+    const Option& row(std::string_view name, bool withValue) const;
+
+    const ProgramInfo* program_ = nullptr;  // the table parsed against
     std::vector<GivenOption> given_;
     std::vector<std::string> operands_;
 };
