@@ -166,6 +166,21 @@ expect_way_out() {
   fi
 }
 
+# SDL's disk audio driver announces itself on stderr: these lines are its own.
+DISK_AUDIO_LINES='^CRITICAL: .*disk|^CRITICAL:  Writing to file'
+
+# After SIG$1 (INT, TERM or HUP) ended the live show: exit code 128 + N and
+# one line on stderr naming it; lines matching the extended regular
+# expression $2 (a sound driver's own, say) are let through.
+expect_interrupted() {
+  local number name
+  number=$(kill -l "$1")
+  case "$1" in INT) name=Interrupt ;; TERM) name=Terminated ;; HUP) name=Hangup ;; *) fail "no name for SIG$1" ;; esac
+  [ "$exit_code" -eq $((128 + number)) ] || fail "exit code $exit_code after SIG$1, not $((128 + number)): $(cat "$work/err")"
+  [ "$(grep -v -E "${2:-^$}" "$work/err")" = "velta: interrupted by signal $number ($name)" ] ||
+    fail "after SIG$1, not one line saying so: $(cat "$work/err")"
+}
+
 # A test MP3 made here: FILE, its length in seconds (default 50) and sox's
 # synth effect (default a 440 Hz sine), at half of full scale, 44.1 kHz stereo.
 make_music() {
