@@ -28,11 +28,14 @@ done
 [ "$(ls "$work/run/f" | wc -l)" -eq 4 ] || fail "capture wrote $(ls "$work/run/f")"
 
 start_xvfb
+watch_first_frame
 start_velta_as_user --windowed
 id=$(wait_window '^velta$') || exit 1  # the failure line is already out
+wait_first_frame  # Escape is taken by the running frame loop
 xdotool windowfocus --sync "$id"
+way_out_starts
 xdotool key Escape
-expect_exit_within 10000
+expect_way_out
 [ "$exit_code" -eq 0 ] || fail "on X: exit code $exit_code: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "on X: stderr: $(cat "$work/err")"
 echo "ok"
