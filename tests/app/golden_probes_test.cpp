@@ -527,11 +527,12 @@ TEST(GoldenProbes, BlackBarsCoverExactlyWhatThePictureLeaves) {
     // The opening at 3000 fills its picture with no black pixel, so every
     // column (row) outside the largest centred 4:3 rectangle is black and
     // every one inside is not. Sizes with bars left and right, one column
-    // wide, and above and below.
+    // wide, one whose picture's width rounds up (642.67 columns), and above
+    // and below.
     struct Size {
         int width, height;
     };
-    for (const Size size : {Size{642, 480}, Size{1280, 720}, Size{800, 800}}) {
+    for (const Size size : {Size{642, 480}, Size{1280, 720}, Size{648, 482}, Size{800, 800}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         const bool wide = size.width * 3 > size.height * 4;
         // The picture's side along the bars, rounded half up.
