@@ -105,7 +105,7 @@ while ! grep -q "interrupted" "$work/err"; do
   sleep 0.02
 done
 echo "$stage, SIG$signal: said so $(( ($(date +%s%N) - started) / 1000000 )) ms after the signal (of $EXIT_MS)"
-expect_exit_within $(( EXIT_MS + $(leak_check_ms) ))
+expect_exit_within $(( EXIT_MS + $(leak_check_ms) )) $(( started / 1000000 ))
 
 number=$(kill -l "$signal")
 [ "$exit_code" -eq $((128 + number)) ] || fail "exit code $exit_code after SIG$signal: $(cat "$work/err")"

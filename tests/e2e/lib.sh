@@ -68,11 +68,12 @@ geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
 
-# Waits for velta to end within $1 milliseconds; sets exit_code, and
+# Waits for velta to end within $1 milliseconds of now, or of $2 (a time
+# from now_ms, taken before a slow step such as ldd); sets exit_code, and
 # exit_ms to how long it took (printed, so that the margin can be seen).
 expect_exit_within() {
   local started deadline
-  started=$(( $(date +%s%N) / 1000000 ))
+  started=${2:-$(( $(date +%s%N) / 1000000 ))}
   deadline=$(( started + $1 ))
   while kill -0 "$velta_pid" 2>/dev/null; do
     [ $(( $(date +%s%N) / 1000000 )) -le "$deadline" ] || fail "velta still running $1 ms later"
@@ -156,7 +157,7 @@ way_out_starts() {
 # timed from way_out_starts.
 expect_way_out() {
   local asked=${way_out_started:-$(now_ms)}
-  expect_exit_within $(( EXIT_MS + $(leak_check_ms) ))
+  expect_exit_within $(( EXIT_MS + $(leak_check_ms) )) "$asked"
   if [ -s "$work/first_frame" ]; then
     for _ in $(seq 50); do [ -s "$work/first_frame.gone" ] && break; sleep 0.02; done
     [ -s "$work/first_frame.gone" ] || fail "the watcher did not see the window go"

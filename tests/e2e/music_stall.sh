@@ -46,7 +46,7 @@ stall-end)
   watch_first_frame
   start_velta --windowed --start 38000 --speed 2 --music "$work/music"
   wait_first_frame
-  expect_exit_within $(( first_frame + 4000 + EXIT_MS + $(leak_check_ms) - $(now_ms) ))
+  expect_exit_within $(( 4000 + EXIT_MS + $(leak_check_ms) )) "$first_frame"
   [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
   ;;
 start)
