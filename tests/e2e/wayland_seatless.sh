@@ -32,10 +32,6 @@ watch_first_frame
 start_velta_as_user --windowed
 id=$(wait_window '^velta$') || exit 1  # the failure line is already out
 wait_first_frame  # Escape is taken by the running frame loop
-xdotool windowfocus --sync "$id"
-way_out_starts
-xdotool key Escape
-expect_way_out
-[ "$exit_code" -eq 0 ] || fail "on X: exit code $exit_code: $(cat "$work/err")"
+escape_ends_show "$id"
 [ ! -s "$work/err" ] || fail "on X: stderr: $(cat "$work/err")"
 echo "ok"
