@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -38,6 +37,7 @@
 #include "image/BuiltinImages.h"
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
 #include "tools/pngio/PngFile.h"
 
@@ -45,11 +45,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One frame of `velta --capture` at `ms` (a multiple of 100: 10 frames a
 // second, as the golden frames), with `extra` arguments.
