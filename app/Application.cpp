@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/LiveResolution.h"
 #include "app/LiveTransport.h"
@@ -17,6 +18,7 @@
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
 #include "tools/cli/ExitCode.h"
+#include "tools/cli/Interrupts.h"
 
 namespace {
 
@@ -51,6 +53,10 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     };
     bool fullScreen = !recorder && screen == ScreenChoice::FullScreen;
     if (!recorder && screen == ScreenChoice::Ask) {  // before any other thread exists
+        // SDL's box waits for its helper whatever signal is recorded: while
+        // it asks, a signal ends velta at once (no thread, file or window of
+        // its own to take down yet).
+        endOnInterrupts(kVeltaProgram.name);
         const QuestionAnswer answer = askFullScreen();
         if (answer == QuestionAnswer::Failed) {
             failure = noWindow();
@@ -59,6 +65,9 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
         if (answer == QuestionAnswer::Closed) return 0;
         fullScreen = answer == QuestionAnswer::Yes;
     }
+    // From here a signal is recorded (the capture has done so already): it
+    // closes the window as its close button would, and main() reports it.
+    if (!recorder) catchInterrupts();
     // The scene's pictures need no GL: they are made on a worker while the
     // window and context are made.
     SceneBuilder sceneBuilder(options.show, options.maxMemory);

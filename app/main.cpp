@@ -7,6 +7,7 @@
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "show/ShowReader.h"
+#include "tools/cli/Interrupts.h"
 #include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
 
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
     if (!useShow(commandLine, show, failure)) return usageError(kVeltaProgram, failure);
     int code = commandLine.capture ? runCapture(commandLine.captureSettings, failure, commandLine.run)
                                    : runApplication(commandLine.run, failure);
+    // The live show closed its window on SIGINT, SIGTERM or SIGHUP (the
+    // capture says so itself): the signal is the reason it ended.
+    if (const int signal = interruptSignal(); signal != 0 && !commandLine.capture) {
+        code = exitCodeForSignal(signal);
+        failure = interruptionText(signal);
+    }
     if (!failure.empty()) reportFailure(kVeltaProgram, code, failure);
     return code;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compat/Win32Private.h"
+#include "tools/cli/Interrupts.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ LPARAM keyData(const SDL_KeyboardEvent& key) {
     return data;
 }
 
+// Ctrl-C, SIGTERM, SIGHUP, the session ending: every window is asked to close.
+void askToClose() {
+    auto windows = compat::liveWindows();
+    for (HWND window : windows) post(window, WM_CLOSE, 0, 0);
+    if (windows.empty()) PostQuitMessage(0);
+}
+
 void translate(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
@@ -55,22 +63,29 @@ void translate(const SDL_Event& event) {
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !paintQueued(window)) post(window, WM_PAINT, 0, 0);
         break;
     }
-    case SDL_QUIT: {
-        // Ctrl-C, SIGTERM, the session ending: every window is asked to close.
-        auto windows = compat::liveWindows();
-        for (HWND window : windows) post(window, WM_CLOSE, 0, 0);
-        if (windows.empty()) PostQuitMessage(0);
+    case SDL_QUIT:
+        askToClose();
         break;
-    }
     default:
         break;
     }
+}
+
+// The program's handlers (tools/cli catchInterrupts), installed before SDL
+// starts, keep SDL's own off the signals; a recorded one is a close request,
+// after the events that came before it, and only once.
+void closeOnInterrupt() {
+    static bool asked = false;
+    if (asked || interruptSignal() == 0) return;
+    asked = true;
+    askToClose();
 }
 
 void pollEvents() {
     if (!compat::videoStarted()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
+    closeOnInterrupt();
 }
 
 void checkFilter(const char* call, HWND window, UINT filterMin, UINT filterMax) {

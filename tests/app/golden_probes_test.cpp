@@ -8,6 +8,13 @@
 //            the picture sampled through that mapping;
 //  31000 ms  the first generated picture (slot 5) at scale 3, opaque: the
 //            whole frame again;
+//  17000 ms  the blob over the first overlay, which pulses by its sine:
+//            the overlay blended over white at that opacity everywhere the
+//            blob is not, and the blob's bounding box where the frame
+//            differs from that;
+//  25000 ms  the blob and both overlays under the sunset picture half way
+//            through its zoom, scale and opacity from their keyed curves:
+//            the frame away from the blob, and the blob's box again;
 //  45000 ms  only the blob on the white clear colour: its outline's bounding
 //            box is that of the pixels its front faces cover, worked out
 //            from its shape formula and random source, placed by its x and
@@ -21,7 +28,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -31,6 +37,7 @@
 #include "image/BuiltinImages.h"
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
 #include "tools/pngio/PngFile.h"
 
@@ -38,11 +45,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One frame of `velta --capture` at `ms` (a multiple of 100: 10 frames a
 // second, as the golden frames), with `extra` arguments.
@@ -314,6 +316,193 @@ Box blobBox(int local, double x, double y) {
     return box;
 }
 
+bool within(const Box& a, const Box& b, double tolerance) {
+    return std::fabs(a.left - b.left) <= tolerance && std::fabs(a.top - b.top) <= tolerance &&
+           std::fabs(a.right - b.right) <= tolerance && std::fabs(a.bottom - b.bottom) <= tolerance;
+}
+
+std::string text(const Box& b) {
+    return std::to_string(b.left) + ", " + std::to_string(b.top) + " .. " + std::to_string(b.right) + ", " +
+           std::to_string(b.bottom);
+}
+
+// The box of the pixels that differ from `background` by more than 24 in
+// some channel, leaving out those `ignored` marks.
+Box differingBox(const RgbaPicture& frame, const std::vector<double>& background,
+                 const std::vector<bool>& ignored = {}) {
+    Box box;
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px) {
+            const size_t i = static_cast<size_t>(py) * kWidth + px;
+            if (!ignored.empty() && ignored[i]) continue;
+            double worst = 0;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(frame.rgba[i * 4 + c] - background[i * 3 + c]));
+            if (worst > 24) {
+                box.add(px, py);
+                box.add(px + 1.0, py + 1.0);
+            }
+        }
+    return box;
+}
+
+// `ignored` (empty: nothing) with every pixel from column `left` - 2 on
+// added: what lies left of a box.
+std::vector<bool> leftOf(double left, std::vector<bool> ignored = {}) {
+    if (ignored.empty()) ignored.assign(static_cast<size_t>(kWidth) * kHeight, false);
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = std::max(0, int(left) - 2); px < kWidth; ++px) ignored[static_cast<size_t>(py) * kWidth + px] = true;
+    return ignored;
+}
+
+// The mean difference per channel (of 255) between the frame and `model`
+// over the pixels `ignored` leaves.
+double meanDifference(const RgbaPicture& frame, const std::vector<double>& model, const std::vector<bool>& ignored) {
+    double sum = 0;
+    long count = 0;
+    for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) {
+        if (ignored[i]) continue;
+        for (int c = 0; c < 3; ++c) sum += std::fabs(frame.rgba[i * 4 + c] - model[i * 3 + c]);
+        ++count;
+    }
+    return sum / (3.0 * std::max(count, 1L));
+}
+
+// A keyed track: a cubic Hermite curve through the keys (time, value) with
+// uniform Catmull-Rom tangents (half the difference of the two neighbours,
+// at an end half the one difference, whatever the keys' spacing); before
+// the first key its value, after the last the last.
+double keyed(const std::vector<std::pair<int, double>>& keys, int time) {
+    if (time < keys.front().first) return keys.front().second;
+    if (time >= keys.back().first) return keys.back().second;
+    const size_t last = keys.size() - 1;
+    auto tangent = [&](size_t i) {
+        return 0.5 * (keys[std::min(i + 1, last)].second - keys[i == 0 ? 0 : i - 1].second);
+    };
+    size_t i = 0;
+    while (keys[i + 1].first <= time) ++i;
+    const double u = double(time - keys[i].first) / (keys[i + 1].first - keys[i].first);
+    return (2 * u * u * u - 3 * u * u + 1) * keys[i].second + (u * u * u - 2 * u * u + u) * tangent(i) +
+           (3 * u * u - 2 * u * u * u) * keys[i + 1].second + (u * u * u - u * u) * tangent(i + 1);
+}
+
+// A sine track at `local` ms of its layer's clock.
+double sine(double amplitude, double offset, double frequency, int local) {
+    return std::sin(local * frequency * 2 * M_PI / 1000) * amplitude + offset;
+}
+
+// The first frames' clear colour, white.
+std::vector<double> white() { return std::vector<double>(static_cast<size_t>(kWidth) * kHeight * 3, 255.0); }
+
+// A full-screen overlay (rect 0,0,640,480 of a 128 x 128 texture measured
+// 128 x 128: each texel one pixel from the top-left corner, the last row and
+// column stretched over the rest), sampled nearest and blended at `alpha`
+// over `under`.
+void blendOverlay(std::vector<double>& under, const Texels& texture, double alpha) {
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px) {
+            const double* texel = texture.at(px, py);
+            double* pixel = &under[(static_cast<size_t>(py) * kWidth + px) * 3];
+            for (int c = 0; c < 3; ++c) pixel[c] = alpha * texel[c] + (1 - alpha) * pixel[c];
+        }
+}
+
+Texels nearest(const PackedImage& packed) {
+    Texels texels = fromPacked(packed);
+    texels.linear = false;
+    return texels;
+}
+
+// The blob's place: its x track replaced at 29000 and 44000 (keys at 10.2 s
+// -8 and 11.5 s 2 before that), its y keys looping every 400 ms from its
+// start at 10200.
+constexpr int kBlobStart = 10200;
+double blobX(int local) { return keyed({{0, -8.0}, {1300, 2.0}}, local); }
+double blobY(int local) { return keyed({{0, -1.0}, {50, -1.5}, {100, -1.0}, {400, -1.0}}, local % 400); }
+
+TEST(GoldenProbes, BlobAt17000OverThePulsingOverlay) {
+    // The first overlay from 14200, its sine clock started at 15200: opacity
+    // 0.5 + 0.5 sin(2 pi 0.25 Hz 1.8 s), about 0.65. The blob, opaque, over it.
+    const RgbaPicture frame = captureFrame(17000);
+    ASSERT_EQ(frame.width, kWidth);
+    const int local = 17000 - kBlobStart;
+    const Texels overlay = nearest(packedImage1);
+    auto background = [&](double alpha) {
+        std::vector<double> picture = white();
+        blendOverlay(picture, overlay, alpha);
+        return picture;
+    };
+    const double alpha = sine(0.5, 0.5, 0.25, 17000 - 15200);
+    const Box expected = blobBox(local, blobX(local), blobY(local));
+    const Box drawn = differingBox(frame, background(alpha));
+    EXPECT_TRUE(within(drawn, expected, 1.0)) << "drawn " << text(drawn) << ", worked out " << text(expected);
+    // Away from the blob (left of its box) the frame is the overlay at that
+    // opacity; at the opacity a second earlier or later it is not.
+    auto leftOfBlob = [&](const std::vector<double>& picture) {
+        return differingBox(frame, picture, leftOf(expected.left));
+    };
+    const Box stray = leftOfBlob(background(alpha));
+    EXPECT_GT(stray.left, stray.right) << "pixels off the overlay at " << alpha << ": " << text(stray);
+    for (const int off : {-1000, 1000}) {
+        const double other = sine(0.5, 0.5, 0.25, 17000 - 15200 + off);
+        const Box wrong = leftOfBlob(background(other));
+        EXPECT_LE(wrong.left, wrong.right) << "the overlay at " << other << " matched too";
+    }
+    for (const auto& [x, y] : {std::pair{blobX(local) - 0.05, blobY(local)}, std::pair{blobX(local), blobY(local) - 0.05}})
+        EXPECT_FALSE(within(drawn, blobBox(local, x, y), 1.0)) << "x " << x << ", y " << y;
+}
+
+TEST(GoldenProbes, BlobAt25000UnderTheSunsetZoom) {
+    // Both overlays (the second from 20200, its clock from 21200) under the
+    // sunset, whose keys (24000, 32), (25600, 8), (26000, 1), ... give scale
+    // about 16.8 and (24000, 0), (26000, 1), (29000, 0) opacity 0.5625; the
+    // blob between the overlays and the sunset.
+    const RgbaPicture frame = captureFrame(25000);
+    ASSERT_EQ(frame.width, kWidth);
+    const int local = 25000 - kBlobStart;
+    const Texels overlayA = nearest(packedImage1), overlayB = nearest(packedImage2), sunset = nearest(packedImage0);
+    const double alphaA = sine(0.5, 0.5, 0.25, 25000 - 15200), alphaB = sine(0.4, 0.4, 0.25, 25000 - 21200);
+    const std::vector<std::pair<int, double>> scaleKeys = {{24000, 32}, {25600, 8}, {26000, 1}, {28000, 2}, {29000, 0.1}};
+    const std::vector<std::pair<int, double>> alphaKeys = {{24000, 0}, {26000, 1}, {29000, 0}};
+    auto picture = [&](double scale, double alpha) {
+        std::vector<double> under = white();
+        blendOverlay(under, overlayA, alphaA);
+        blendOverlay(under, overlayB, alphaB);
+        const std::vector<double> over = drawSprite(sunset, scale, 0.0, 0.0, 0.0, 1.0, 1.0);
+        for (size_t i = 0; i < under.size(); ++i) under[i] = alpha * over[i] + (1 - alpha) * under[i];
+        return under;
+    };
+    const double scale = keyed(scaleKeys, 25000), alpha = keyed(alphaKeys, 25000);
+    // Where the sunset's texels meet, a pixel centre a hair from the edge
+    // may fall on either: those columns and rows are left out.
+    std::vector<bool> edges(static_cast<size_t>(kWidth) * kHeight, false);
+    auto texel = [&](double pixel, int size) { return std::floor(((pixel / size * 2 - 1) / scale + 1) / 2 * 256); };
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px)
+            edges[static_cast<size_t>(py) * kWidth + px] =
+                texel(px - 0.25, kWidth) != texel(px + 1.25, kWidth) ||
+                texel(py - 0.25, kHeight) != texel(py + 1.25, kHeight);
+    const Box expected = blobBox(local, blobX(local), blobY(local));
+    const Box drawn = differingBox(frame, picture(scale, alpha), edges);
+    EXPECT_TRUE(within(drawn, expected, 2.0)) << "drawn " << text(drawn) << ", worked out " << text(expected);
+    for (const auto& [x, y] : {std::pair{blobX(local) - 0.05, blobY(local)}, std::pair{blobX(local), blobY(local) - 0.05}})
+        EXPECT_FALSE(within(drawn, blobBox(local, x, y), 2.0)) << "x " << x << ", y " << y;
+    // Left of the blob the frame is the model: no pixel far off, and within
+    // rounding on the whole. With the keys joined by straight lines (scale
+    // 17: the texels' edges a few pixels off; opacity 0.5) it is not.
+    const std::vector<bool> awayFromBlob = leftOf(expected.left, edges);
+    auto fits = [&](double withScale, double withAlpha) {
+        const std::vector<double> model = picture(withScale, withAlpha);
+        const Box far = differingBox(frame, model, awayFromBlob);
+        const double mean = meanDifference(frame, model, awayFromBlob);
+        return std::pair{far.left > far.right && mean < 1.5,
+                         "far off " + text(far) + ", mean difference " + std::to_string(mean)};
+    };
+    const auto [fit, how] = fits(scale, alpha);
+    EXPECT_TRUE(fit) << "scale " << scale << ", opacity " << alpha << ": " << how;
+    for (const auto& [wrongScale, wrongAlpha] : {std::pair{17.0, alpha}, std::pair{scale, 0.5}})
+        EXPECT_FALSE(fits(wrongScale, wrongAlpha).first) << "scale " << wrongScale << ", opacity " << wrongAlpha;
+}
+
 TEST(GoldenProbes, BlobAt45000SitsWhereItsTracksPutIt) {
     // At 45000 the picture's alpha is 0 (keys (39000, 0), (41000, 1),
     // (44000, 0)): the blob alone on white. Its local time is 34800; its x
@@ -321,24 +510,8 @@ TEST(GoldenProbes, BlobAt45000SitsWhereItsTracksPutIt) {
     // (34800 mod 400 = 0, plus 10200) the first key, -1.
     const RgbaPicture frame = captureFrame(45000);
     ASSERT_EQ(frame.width, kWidth);
-    Box drawn;
-    for (int py = 0; py < kHeight; ++py)
-        for (int px = 0; px < kWidth; ++px) {
-            const uint8_t* p = &frame.rgba[(static_cast<size_t>(py) * kWidth + px) * 4];
-            if (std::max({255 - p[0], 255 - p[1], 255 - p[2]}) > 24) {
-                drawn.add(px, py);
-                drawn.add(px + 1.0, py + 1.0);
-            }
-        }
+    const Box drawn = differingBox(frame, white());
     const Box expected = blobBox(34800, 3.0, -1.0);
-    auto within = [](const Box& a, const Box& b, double tolerance) {
-        return std::fabs(a.left - b.left) <= tolerance && std::fabs(a.top - b.top) <= tolerance &&
-               std::fabs(a.right - b.right) <= tolerance && std::fabs(a.bottom - b.bottom) <= tolerance;
-    };
-    auto text = [](const Box& b) {
-        return std::to_string(b.left) + ", " + std::to_string(b.top) + " .. " + std::to_string(b.right) + ", " +
-               std::to_string(b.bottom);
-    };
     EXPECT_TRUE(within(drawn, expected, 1.0)) << "drawn " << text(drawn) << ", worked out " << text(expected);
     // A little to the left or lower, it is not the same frame.
     for (const auto& [x, y] : {std::pair{2.95, -1.0}, std::pair{3.0, -1.05}})
@@ -349,11 +522,12 @@ TEST(GoldenProbes, BlackBarsCoverExactlyWhatThePictureLeaves) {
     // The opening at 3000 fills its picture with no black pixel, so every
     // column (row) outside the largest centred 4:3 rectangle is black and
     // every one inside is not. Sizes with bars left and right, one column
-    // wide, and above and below.
+    // wide, one whose picture's width rounds up (642.67 columns), and above
+    // and below.
     struct Size {
         int width, height;
     };
-    for (const Size size : {Size{642, 480}, Size{1280, 720}, Size{800, 800}}) {
+    for (const Size size : {Size{642, 480}, Size{1280, 720}, Size{648, 482}, Size{800, 800}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         const bool wide = size.width * 3 > size.height * 4;
         // The picture's side along the bars, rounded half up.

@@ -77,11 +77,10 @@ ls -A | grep -q '^\.velta-.*long\.mp4$' || fail "the video's temporary file neve
 # Capturing shows nothing on the screen.
 visible=$(xdotool search --onlyvisible --name '^velta$' 2>/dev/null)
 [ -z "$visible" ] || fail "a capture showed a window: $visible"
+way_out_starts
 kill -TERM "$velta_pid"
-wait "$velta_pid"
-code=$?
-velta_pid=""
-[ "$code" -eq 143 ] || fail "interrupted capture: exit code $code: $(cat "$work/err")"
+expect_way_out
+[ "$exit_code" -eq 143 ] || fail "interrupted capture: exit code $exit_code: $(cat "$work/err")"
 grep -q "interrupted by signal 15" "$work/err" || fail "interrupted capture: $(cat "$work/err")"
 [ -z "$(ls -A)" ] || fail "interrupted capture left: $(ls -A)"
 echo "ok"

@@ -116,8 +116,9 @@ fifo-*)
     sleep 0.05
   done
   sleep 0.5
+  way_out_starts
   kill -s TERM "$velta_pid"
-  expect_exit_within 5000
+  expect_way_out
   [ "$exit_code" -eq 143 ] || fail "SIGTERM while waiting for the FIFO's reader: exit code $exit_code: $(cat "$work/err")"
   grep -q "interrupted by signal 15" "$work/err" || fail "SIGTERM: $(cat "$work/err")"
   no_temporaries "a FIFO nobody reads"

@@ -10,8 +10,10 @@
 #          fifo-open    the music a FIFO named tundrawaves.mp3 with no writer (it is
 #                       awaited before the first frame)
 #          fifo-stalled --music a FIFO whose writer stalls halfway
-# The deadlines allow for a busy machine and the sanitizer build (a stuck
-# capture never ends); the time to velta's line is printed.
+# Every stage here is a running capture or one of its waits, never the
+# scene's set-up (signal_ends_show.sh's setup case is the one long bound):
+# the line comes within EXIT_MS, and the process ends within EXIT_MS more
+# the sanitizers' leak check after it; both times are printed.
 VELTA=$1
 stage=$2
 signal=$3   # INT, TERM or HUP
@@ -95,16 +97,15 @@ esac
 [ "$stage" = render-png ] && sleep 0.5
 kill -s "$signal" "$velta_pid"
 started=$(date +%s%N)
-# Its line comes once the capture has been taken down; the sanitizers' leak
-# check after it can take seconds more on a busy machine.
+# Its line comes once the capture has been taken down.
 # (Without music a video capture has said first that it will have no sound.)
-for _ in $(seq 500); do
-  grep -q "interrupted" "$work/err" && break
+while ! grep -q "interrupted" "$work/err"; do
+  [ $(( ($(date +%s%N) - started) / 1000000 )) -le "$EXIT_MS" ] ||
+    fail "no word from velta $EXIT_MS ms after SIG$signal: $(cat "$work/err")"
   sleep 0.02
 done
-grep -q "interrupted" "$work/err" || fail "no word from velta 10 s after SIG$signal: $(cat "$work/err")"
-echo "$stage, SIG$signal: said so $(( ($(date +%s%N) - started) / 1000000 )) ms after the signal"
-expect_exit_within 30000
+echo "$stage, SIG$signal: said so $(( ($(date +%s%N) - started) / 1000000 )) ms after the signal (of $EXIT_MS)"
+expect_exit_within $(( EXIT_MS + $(leak_check_ms) )) $(( started / 1000000 ))
 
 number=$(kill -l "$signal")
 [ "$exit_code" -eq $((128 + number)) ] || fail "exit code $exit_code after SIG$signal: $(cat "$work/err")"

@@ -15,11 +15,7 @@ case "$case_name" in
     start_velta --fullscreen
     id=$(wait_window '^velta$') || exit 1  # the failure line is already out
     wait_first_frame
-    xdotool windowfocus --sync "$id"
-    way_out_starts
-    xdotool key Escape
-    expect_way_out
-    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+    escape_ends_show "$id"
     ;;
   no-multitexture)
     export MESA_EXTENSION_OVERRIDE=-GL_ARB_multitexture

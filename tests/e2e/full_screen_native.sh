@@ -26,10 +26,7 @@ pause_at_24000
 sleep 2  # the seek is performed and drawn at the next frame
 ffmpeg -loglevel error -f x11grab -video_size 1920x1080 -i "$DISPLAY+0,0" -frames:v 1 \
   -f rawvideo -pix_fmt rgb24 -y "$work/shown.raw" || fail "could not read the screen"
-way_out_starts
-xdotool key Escape
-expect_way_out
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+escape_ends_show "$id"
 
 # The references: drawn at 1920 x 1080, and drawn at 640 x 480 then scaled
 # into the same place (what full screen drew before).

@@ -18,10 +18,17 @@ fail() {
 # the question answered itself No.
 start_x() {
   work=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
   velta_pid=""
-  trap 'if [ -n "$velta_pid" ]; then kill -9 "$velta_pid" 2>/dev/null; fi; kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+  xvfb_pid=""
+  trap 'if [ -n "$velta_pid" ]; then kill -9 "$velta_pid" 2>/dev/null; fi; if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+  launch_xvfb "${1:-1280x1024}"
+}
+
+# Starts Xvfb with a screen of $1 in $work and waits for its display (up to
+# 10 s); sets xvfb_pid and DISPLAY. Whoever calls it stops it on exit.
+launch_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
   for _ in $(seq 200); do
     [ -s "$work/display" ] && break
     sleep 0.05
@@ -37,30 +44,40 @@ start_velta() {
   velta_pid=$!
 }
 
+# Runs COMMAND... every 0.1 s until it prints something, for up to 30 s,
+# and prints the first line it printed. Fails when velta ends first; after
+# 30 s says there was no WHAT and returns 1.
+await_output() {
+  local what=$1 line
+  shift
+  for _ in $(seq 300); do
+    line=$("$@" | head -n 1)
+    if [ -n "$line" ]; then echo "$line"; return 0; fi
+    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended before $what appeared: $(cat "$work/err")"
+    sleep 0.1
+  done
+  echo "FAIL: no $what after 30 s" >&2
+  return 1
+}
+
 # Prints the id of the first window whose name matches the regular
 # expression, waiting up to 30 s; fails when none appears.
 wait_window() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended before a window named '$1' appeared: $(cat "$work/err")"
-    sleep 0.1
-  done
-  fail "no window named '$1' after 30 s"
+  await_output "a window named '$1'" xdotool_search "$1" || exit 1
+}
+
+xdotool_search() {
+  xdotool search --name "$1" 2>/dev/null
 }
 
 # The id of SDL's message box, found by its caption in the window tree
 # (it carries no hints xdotool could search by); waits up to 30 s.
 wait_message_box() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xwininfo -root -tree 2>/dev/null | grep -F '"Dialog::Query(FULLSCREEN)"' | awk '{print $1}' | head -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended before asking: $(cat "$work/err")"
-    sleep 0.1
-  done
-  fail "no question box after 30 s"
+  await_output "the question box" question_box_id || exit 1
+}
+
+question_box_id() {
+  xwininfo -root -tree 2>/dev/null | grep -F '"Dialog::Query(FULLSCREEN)"' | awk '{print $1}'
 }
 
 # "x y width height" of a window as the X server has it.
@@ -68,11 +85,12 @@ geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
 
-# Waits for velta to end within $1 milliseconds; sets exit_code, and
+# Waits for velta to end within $1 milliseconds of now, or of $2 (a time
+# from now_ms, taken before a slow step such as ldd); sets exit_code, and
 # exit_ms to how long it took (printed, so that the margin can be seen).
 expect_exit_within() {
   local started deadline
-  started=$(( $(date +%s%N) / 1000000 ))
+  started=${2:-$(( $(date +%s%N) / 1000000 ))}
   deadline=$(( started + $1 ))
   while kill -0 "$velta_pid" 2>/dev/null; do
     [ $(( $(date +%s%N) / 1000000 )) -le "$deadline" ] || fail "velta still running $1 ms later"
@@ -152,11 +170,21 @@ way_out_starts() {
   way_out_started=$(now_ms)
 }
 
+# A real Escape in window $1 ends the running show: within EXIT_MS (see
+# expect_way_out), exit code 0.
+escape_ends_show() {
+  xdotool windowfocus --sync "$1"
+  way_out_starts
+  xdotool key Escape
+  expect_way_out
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after Escape: $(cat "$work/err")"
+}
+
 # Waits for velta to end by a way out of the running show (see EXIT_MS),
 # timed from way_out_starts.
 expect_way_out() {
   local asked=${way_out_started:-$(now_ms)}
-  expect_exit_within $(( EXIT_MS + $(leak_check_ms) ))
+  expect_exit_within $(( EXIT_MS + $(leak_check_ms) )) "$asked"
   if [ -s "$work/first_frame" ]; then
     for _ in $(seq 50); do [ -s "$work/first_frame.gone" ] && break; sleep 0.02; done
     [ -s "$work/first_frame.gone" ] || fail "the watcher did not see the window go"
@@ -164,6 +192,21 @@ expect_way_out() {
     echo "the window went within $gone ms (of $EXIT_MS)"
     [ "$gone" -le "$EXIT_MS" ] || fail "the window went $gone ms later, not within $EXIT_MS ms"
   fi
+}
+
+# SDL's disk audio driver announces itself on stderr: these lines are its own.
+DISK_AUDIO_LINES='^CRITICAL: .*disk|^CRITICAL:  Writing to file'
+
+# After SIG$1 (INT, TERM or HUP) ended the live show: exit code 128 + N and
+# one line on stderr naming it; lines matching the extended regular
+# expression $2 (a sound driver's own, say) are let through.
+expect_interrupted() {
+  local number name
+  number=$(kill -l "$1")
+  case "$1" in INT) name=Interrupt ;; TERM) name=Terminated ;; HUP) name=Hangup ;; *) fail "no name for SIG$1" ;; esac
+  [ "$exit_code" -eq $((128 + number)) ] || fail "exit code $exit_code after SIG$1, not $((128 + number)): $(cat "$work/err")"
+  [ "$(grep -v -E "${2:-^$}" "$work/err")" = "velta: interrupted by signal $number ($name)" ] ||
+    fail "after SIG$1, not one line saying so: $(cat "$work/err")"
 }
 
 # A test MP3 made here: FILE, its length in seconds (default 50) and sox's

@@ -78,7 +78,5 @@ kill -0 "$velta_pid" || fail "velta ended on a fault"
 save "$work/keys.show"
 wait_title '^velta  3\.[0-9]{2} s  [0-9]+ fps  loop 3\.00-3\.60 s$'
 
-xdotool key Escape
-expect_exit_within 3000
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+escape_ends_show "$id"
 echo "ok"

@@ -12,9 +12,5 @@ watch_first_frame
 start_velta --windowed
 id=$(wait_window '^velta$') || exit 1
 wait_first_frame  # past the music's start, into the frame loop
-xdotool windowfocus --sync "$id"
-way_out_starts
-xdotool key Escape
-expect_way_out
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+escape_ends_show "$id"
 echo "ok"

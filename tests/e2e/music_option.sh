@@ -34,9 +34,7 @@ play() {  # LABEL ARGS...: plays about 3 s of the show, ended by SIGTERM
   way_out_starts
   kill -s TERM "$velta_pid"
   expect_way_out
-  [ "$exit_code" -eq 0 ] || fail "$label: exit code $exit_code: $(cat "$work/err")"
-  # (SDL's disk driver announces itself on stderr: nothing else may be there.)
-  [ -z "$(grep -v "^CRITICAL: .*disk\|^CRITICAL:  Writing to file" "$work/err")" ] || fail "$label: stderr: $(cat "$work/err")"
+  expect_interrupted TERM "$DISK_AUDIO_LINES"
   [ -s "$work/device.raw" ] || fail "$label: no sound device was opened"
   played=$(level "$work/device.raw")
 }

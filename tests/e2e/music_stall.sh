@@ -33,16 +33,20 @@ stall-signal)
   start_velta --windowed --start 40000 --music "$work/music"
   id=$(wait_window '^velta') || exit 1
   wait_title '^velta  4[0-9]\.[0-9]{2} s  [0-9]+ fps'  # frames are drawn
+  way_out_starts
   kill -s TERM "$velta_pid"
-  expect_exit_within 10000
-  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIGTERM: $(cat "$work/err")"
+  expect_way_out
+  expect_interrupted TERM "$DISK_AUDIO_LINES"
   ;;
 stall-end)
   # `--music <(sleep 120)`: a writer that never writes, the end held open
   # here. The show runs its last 8 s at speed 2 and ends by itself.
   mkfifo "$work/music" && exec 4<>"$work/music" || fail "cannot make the FIFO"
+  # From its first frame (the white clear colour in the middle) 4 s to go.
+  watch_first_frame
   start_velta --windowed --start 38000 --speed 2 --music "$work/music"
-  expect_exit_within 60000
+  wait_first_frame
+  expect_exit_within $(( 4000 + EXIT_MS + $(leak_check_ms) )) "$first_frame"
   [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
   ;;
 start)
@@ -50,9 +54,10 @@ start)
   id=$(wait_window '^velta') || exit 1
   wait_title '^velta  4[0-9]\.[0-9]{2} s  [0-9]+ fps'
   sleep 1
+  way_out_starts
   kill -s TERM "$velta_pid"
-  expect_exit_within 10000
-  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+  expect_way_out
+  expect_interrupted TERM "$DISK_AUDIO_LINES"
   python3 - "$work/device.raw" <<'PY' || fail "the first sound played is not from the start time (1000 Hz)"
 import struct, sys
 data = open(sys.argv[1], "rb").read()

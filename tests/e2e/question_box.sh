@@ -26,9 +26,5 @@ for _ in $(seq 50); do  # full screen is entered right after the window appears
 done
 [ "$seen" = "$want" ] || fail "after $answer the window is '$seen', expected '$want'"
 wait_first_frame
-xdotool windowfocus --sync "$id"
-way_out_starts
-xdotool key Escape
-expect_way_out
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+escape_ends_show "$id"
 echo "ok"

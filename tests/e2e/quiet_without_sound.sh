@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # No sound device (this machine has none, and SDL's audio driver is left to
 # choose as it would for a user): the show plays silent and says nothing, so
-# none of the sound libraries' own complaints reach stderr.
+# none of the sound libraries' own complaints reach stderr: SIGTERM's line is
+# all there is.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
@@ -15,6 +16,5 @@ kill -0 "$velta_pid" 2>/dev/null || fail "velta ended early: $(cat "$work/err")"
 way_out_starts
 kill -s TERM "$velta_pid"
 expect_way_out
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
-[ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
+expect_interrupted TERM
 echo "ok"

@@ -13,7 +13,7 @@ start_velta --windowed
 id=$(wait_window '^velta$') || exit 1  # the failure line is already out
 wait_first_frame
 # The show's 46 s from its first frame, then a way out.
-expect_exit_within $(( first_frame + 46000 + EXIT_MS + $(leak_check_ms) - $(now_ms) ))
+expect_exit_within $(( 46000 + EXIT_MS + $(leak_check_ms) )) "$first_frame"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 [ -s "$work/device.raw" ] || fail "nothing was played"
 python3 - "$work/device.raw" <<'PY' || fail "the music did not play and fade as expected"

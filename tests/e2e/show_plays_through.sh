@@ -27,7 +27,7 @@ wait_first_frame
 # to 1.5 s measured with six builds running, so a show 5% slow may still
 # pass there, one 10% slow fails). Under the sanitizers their leak check
 # follows before the process ends.
-expect_exit_within $(( first_frame + 46000 + EXIT_MS + $(leak_check_ms) - $(now_ms) ))
+expect_exit_within $(( 46000 + EXIT_MS + $(leak_check_ms) )) "$first_frame"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
 for _ in $(seq 50); do [ -s "$work/first_frame.gone" ] && break; sleep 0.02; done
 [ -s "$work/first_frame.gone" ] || fail "the watcher did not see the window go"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# SIGTERM (or SIGINT, as Ctrl-C sends) closes the window through the normal
-# close path: exit code 0, nothing on stderr (the leak check included).
+# SIGTERM, SIGINT (as Ctrl-C sends) or SIGHUP closes the window through the
+# normal close path and ends velta with 128 + the signal and one line on
+# stderr (nothing else: the leak check included).
 #   running  the signal once the show draws: it ends within EXIT_MS
 #   setup    the signal as soon as the window is there, maybe while the
 #            scene is still being set up: that is waited for (seconds on a
 #            busy machine, under the sanitizers), so only there the bound
 #            is long
 VELTA=$1
-signal=$2   # TERM or INT
+signal=$2   # TERM, INT or HUP
 stage=${3:-running}
 . "$(dirname "$0")/lib.sh"
 start_x
@@ -25,6 +26,5 @@ case "$stage" in
     expect_exit_within 60000 ;;
   *) fail "unknown stage $stage" ;;
 esac
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIG$signal: $(cat "$work/err")"
-[ ! -s "$work/err" ] || fail "stderr: $(cat "$work/err")"
+expect_interrupted "$signal"
 echo "ok"

@@ -29,11 +29,7 @@ for _ in $(seq 70); do
   sleep 0.1
 done
 played_ms=$(( ($(date +%s%N) - begin) / 1000000 ))
-xdotool windowfocus --sync "$id"
-way_out_starts
-xdotool key Escape
-expect_way_out
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+escape_ends_show "$id"
 
 python3 - "$played_ms" "${times[@]}" <<'PY' || fail "the show did not keep playing 29000..31000"
 import sys

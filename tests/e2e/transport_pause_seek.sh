@@ -34,10 +34,7 @@ sleep 1
 grab "$work/paused-2.raw"
 cmp -s "$work/paused-1.raw" "$work/paused-2.raw" || fail "the frames of the paused show changed"
 
-way_out_starts
-xdotool key Escape
-expect_way_out
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+escape_ends_show "$id"
 
 # The reference frames, rendered off-screen (the capture plays from 0): into
 # a window's framebuffer, and into the capture's framebuffer object.

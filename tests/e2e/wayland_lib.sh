@@ -83,14 +83,7 @@ CONF
 
 # Starts an X server too (velta must still choose Wayland); sets DISPLAY.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  launch_xvfb 1280x1024
 }
 
 # Starts a headless Weston: a compositor that offers no seat.
@@ -124,16 +117,14 @@ walk(json.load(sys.stdin))'
 # Waits up to 30 s for a window whose title matches the regular expression
 # $1 and prints its line (see sway_windows); fails when velta ends first.
 wait_sway_window() {
-  local line
-  for _ in $(seq 300); do
-    line=$(sway_windows | while IFS=$'\t' read -r title rest; do
-      [[ $title =~ $1 ]] && printf '%s\t%s\n' "$title" "$rest"
-    done | head -n 1)
-    if [ -n "$line" ]; then echo "$line"; return 0; fi
-    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended before a window titled '$1' appeared: $(cat "$work/err")"
-    sleep 0.1
+  await_output "a window titled '$1'" sway_windows_titled "$1" || fail "sway shows: $(sway_windows)"
+}
+
+# The lines of sway_windows whose title matches the regular expression $1.
+sway_windows_titled() {
+  sway_windows | while IFS=$'\t' read -r title rest; do
+    [[ $title =~ $1 ]] && printf '%s\t%s\n' "$title" "$rest"
   done
-  fail "no window titled '$1' after 30 s: $(sway_windows)"
 }
 
 # Types keys with wtype (arguments as wtype takes them). Each wtype is a new

@@ -28,11 +28,10 @@ done
 [ "$(ls "$work/run/f" | wc -l)" -eq 4 ] || fail "capture wrote $(ls "$work/run/f")"
 
 start_xvfb
+watch_first_frame
 start_velta_as_user --windowed
 id=$(wait_window '^velta$') || exit 1  # the failure line is already out
-xdotool windowfocus --sync "$id"
-xdotool key Escape
-expect_exit_within 10000
-[ "$exit_code" -eq 0 ] || fail "on X: exit code $exit_code: $(cat "$work/err")"
+wait_first_frame  # Escape is taken by the running frame loop
+escape_ends_show "$id"
 [ ! -s "$work/err" ] || fail "on X: stderr: $(cat "$work/err")"
 echo "ok"

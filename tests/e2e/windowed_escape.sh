@@ -12,9 +12,5 @@ start_velta --windowed
 id=$(wait_window '^velta$') || exit 1  # the failure line is already out
 [ "$(geometry "$id")" = "0 0 640 480" ] || fail "window geometry is $(geometry "$id")"
 wait_first_frame
-xdotool windowfocus --sync "$id"
-way_out_starts
-xdotool key Escape
-expect_way_out
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
+escape_ends_show "$id"
 echo "ok"

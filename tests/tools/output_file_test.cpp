@@ -14,23 +14,16 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <sstream>
 #include <string>
 
 #include "tests/support/DeviceNodes.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
 #include "tools/cli/OutputFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

@@ -6,27 +6,14 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tools/FullDevice.h"
 #include "tools/cli/ExitCode.h"
 
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Programs : public testing::TestWithParam<const char*> {
 protected:
@@ -38,12 +25,7 @@ protected:
     ProgramRun run(const std::string& arguments) {
         const std::string command = "cd '" + dir_ + "' && '" + binaryDir() + "/" + GetParam() + "' " + arguments +
                                     " >out.txt 2>err.txt </dev/null";
-        const int status = std::system(command.c_str());
-        ProgramRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readText(dir_ + "/out.txt");
-        result.err = readText(dir_ + "/err.txt");
-        return result;
+        return runCommand(command, dir_ + "/out.txt", dir_ + "/err.txt");
     }
 
     std::string dir_;

@@ -4,16 +4,15 @@
 // program may ask for.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/BuiltinPrograms.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tools/FullDevice.h"
 #include "texgen/Assembler.h"
@@ -23,18 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ProgramRun;
 
 class TexgenStreams : public ::testing::Test {
 protected:
@@ -50,12 +38,7 @@ protected:
     Result run(const std::string& line) {
         std::ofstream(path("run.sh")) << "T='" << tool << "'\ncd '" << dir << "' || exit 99\n" << line
                                       << " >stdout.txt 2>stderr.txt\n";
-        const int status = std::system(("timeout 60 bash '" + path("run.sh") + "'").c_str());
-        Result result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readText(path("stdout.txt"));
-        result.err = readText(path("stderr.txt"));
-        return result;
+        return runCommand("timeout 60 bash '" + path("run.sh") + "'", path("stdout.txt"), path("stderr.txt"));
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }

@@ -1,18 +1,17 @@
 // velta-texgen as a user runs it: exit codes, error lines, written files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/BuiltinPrograms.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
 #include "texgen/OpcodeListing.h"
 #include "texgen/OpcodeTable.h"
@@ -23,18 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ProgramRun;
 
 class TexgenTool : public ::testing::Test {
 protected:
@@ -47,12 +35,7 @@ protected:
 
     Result run(const std::string& arguments) {
         const std::string command = "cd '" + dir + "' && '" + tool + "' " + arguments + " >stdout.txt 2>stderr.txt";
-        const int status = std::system(command.c_str());
-        Result result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readText(dir + "/stdout.txt");
-        result.err = readText(dir + "/stderr.txt");
-        return result;
+        return runCommand(command, dir + "/stdout.txt", dir + "/stderr.txt");
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
