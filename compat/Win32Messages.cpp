@@ -54,6 +54,13 @@ void translate(const SDL_Event& event) {
         HWND window = compat::toHwnd(record->handle);
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) post(window, WM_CLOSE, 0, 0);
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !paintQueued(window)) post(window, WM_PAINT, 0, 0);
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // As a window class that redraws on resizing: the new size, then
+            // a paint of the whole window.
+            const LPARAM size = (static_cast<LPARAM>(event.window.data2 & 0xFFFF) << 16) | (event.window.data1 & 0xFFFF);
+            post(window, WM_SIZE, 0, size);
+            if (!paintQueued(window)) post(window, WM_PAINT, 0, 0);
+        }
         break;
     }
     case SDL_QUIT: {

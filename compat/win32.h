@@ -20,7 +20,8 @@
 //   Messages   one FIFO queue for the thread. SDL events are translated into
 //              it when it is polled: key down/up -> WM_KEYDOWN/WM_KEYUP with
 //              virtual-key codes, close button -> WM_CLOSE, expose ->
-//              WM_PAINT, SDL_QUIT (Ctrl-C, SIGTERM) -> WM_CLOSE to every
+//              WM_PAINT, a new size -> WM_SIZE (lParam: client width in the
+//              low word, height in the high one) then WM_PAINT, SDL_QUIT (Ctrl-C, SIGTERM) -> WM_CLOSE to every
 //              window (the quit message when there is none). The quit message
 //              is taken once the queue is empty, so messages posted before it
 //              come first. GetMessageA blocks and returns 0 for the quit
