@@ -60,7 +60,11 @@ def one_run(paused):
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(display.fileno()), "-screen", "0", "1280x1024x24",
                                  "-nolisten", "tcp", "-noreset"], pass_fds=[display.fileno()],
                                 stderr=subprocess.DEVNULL)
-        number = wait_for(lambda: (display.seek(0), display.read().strip())[1], "Xvfb")
+        try:
+            number = wait_for(lambda: (display.seek(0), display.read().strip())[1], "Xvfb")
+        except SystemExit:
+            xvfb.kill()
+            raise
     env = dict(os.environ, DISPLAY=":" + number, SDL_AUDIODRIVER="dummy")
     command = [velta, "--windowed"] + (["--no-vsync"] if args.no_vsync else [])
     show = None
