@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/Demo.h"
+#include "app/FramePacer.h"
 #include "app/LiveResolution.h"
 #include "app/LiveTransport.h"
 #include "app/PumpMessage.h"
@@ -24,23 +26,26 @@ namespace {
 
 // A missing or undecodable file leaves the show silent, as does no device.
 // The stream, or null, for the transport to pause and seek. It stands at the
-// show's first time before it plays: no sound from before --start is heard.
-FSOUND_STREAM* startMusic(const std::string& path, int32_t startMs) {
+// show's first time before it plays: no sound from before --start is heard,
+// and none at all before a show started paused is resumed.
+FSOUND_STREAM* startMusic(const std::string& path, int32_t startMs, bool paused) {
     FSOUND_Init(44100, 1, 0);
     FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), 0, 0, 0);
     if (stream && startMs != 0) FSOUND_Stream_SetTime(stream, startMs);
+    if (paused) FSOUND_SetPaused(0, true);
     if (stream) FSOUND_Stream_Play(0, stream);
     return stream;
 }
 
 // Swaps wait for the display's refresh where the driver can (adaptive: a
 // late frame is shown at once rather than a whole refresh later); off, the
-// loop draws as fast as it can, for measuring.
-void syncToDisplay(bool vsync) {
+// loop draws as fast as it can, for measuring. True when the display took
+// the swap interval asked for.
+bool syncToDisplay(bool vsync) {
     auto setInterval = reinterpret_cast<PFNWGLSWAPINTERVALEXTPROC>(wglGetProcAddress("wglSwapIntervalEXT"));
-    if (!setInterval) return;
-    if (!vsync) setInterval(0);
-    else if (!setInterval(-1)) setInterval(1);
+    if (!setInterval) return false;
+    if (!vsync) return setInterval(0);
+    return setInterval(-1) || setInterval(1);
 }
 
 // Start-up, frame loop and shut-down; `recorder` null for the live show.
@@ -93,9 +98,10 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     // A capture mixes the soundtrack itself, afterwards, from the volumes the
     // frames set: no device, no stream playing in real time.
     FSOUND_STREAM* music = nullptr;
+    bool vsyncSet = false;
     if (!recorder) {
-        syncToDisplay(options.vsync);
-        music = startMusic(options.musicPath, options.transport.startMs);
+        vsyncSet = syncToDisplay(options.vsync);
+        music = startMusic(options.musicPath, options.transport.startMs, options.transport.paused);
     }
 
     int result = 0;
@@ -106,11 +112,28 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
         } else if (!recorder) {
             FrameClock clock;
             FrameLoopHooks hooks;
-            hooks.pumpMessage = pumpMessage;
-            hooks.present = [&window](int32_t) { window.swapBuffers(); };
-            // Start, pause, seek, loop and speed for whoever watches.
+            hooks.waitMessage = waitForMessage;
+            // Without vsync from the display, frames come at its refresh rate
+            // all the same, unless --no-vsync asked for as many as there can be.
+            std::unique_ptr<FramePacer> pacer;
+            if (options.vsync) pacer = std::make_unique<FramePacer>(GetDeviceCaps(window.gl->dc, VREFRESH), vsyncSet);
+            // The wait comes before the messages of the next pass, outside the
+            // frame's time that dynamic resolution measures, and before the
+            // pass reads the clock.
+            FramePacer::Clock::time_point nextPass{};
+            hooks.pumpMessage = [&nextPass] {
+                std::this_thread::sleep_until(nextPass);
+                return pumpMessage();
+            };
+            hooks.present = [&window, &pacer, &nextPass](int32_t) {
+                window.swapBuffers();
+                if (pacer) nextPass = pacer->framePresented(FramePacer::Clock::now());
+            };
+            // Start, pause, seek, loop and speed for whoever watches; the
+            // status from the start when measuring without vsync.
             Transport transport(demo, options.transport, music);
-            LiveTransport live(transport, window.handle());
+            LiveTransport live(transport, window.handle(), !options.vsync);
+            live.onFrameSaved([](bool, const std::string& line) { std::fprintf(stderr, "velta: %s\n", line.c_str()); });
             live.attach(hooks);
             // A show file plays anew when it or a file it uses is saved.
             std::unique_ptr<ShowReload> reload;
@@ -130,7 +153,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
                     [&live](DrawSize size) {
                         live.showDrawnSize(std::to_string(size.width) + "x" + std::to_string(size.height));
                     });
-                resolution->attach(hooks);
+                resolution->attach(hooks, [&pacer, vsyncSet] { return vsyncSet && !(pacer && pacer->pacing()); });
             }
             runFrameLoop(demo, clock, hooks);
         } else if (!recorder->begin(window.handle(), failure)) {

@@ -59,12 +59,15 @@ const Option kOptions[] = {
                        "and then scaled up to the screen, fixed (no dynamic resolution; 640x480 is the fastest "
                        "on a software renderer); with --capture the frames' size (default 640x480, both "
                        "even). The 4:3 picture is scaled to fit, black bars fill the rest"},
-    {"no-vsync", 0, nullptr, "do not wait for the display's refresh between frames"},
+    {"no-vsync", 0, nullptr, "draw frames as fast as they can be drawn, neither waiting for the display's "
+                             "refresh nor paced to it, with the frame rate in the title (for measuring)"},
     {"music", 0, "FILE", "the soundtrack instead of the show's own music (the built-in show's is "
                          "tundrawaves.mp3 in the working directory; the show runs silent without it, a video "
                          "capture fails on music named here that cannot be used). A FIFO or <(...) is read "
                          "whole in the background: silent until it came"},
     {"start", 0, "MS", "play from MS milliseconds into the show (with its music); below the show's length"},
+    {"paused", 0, nullptr, "start paused at --start (0 unless given), music too: Space plays, . and , step "
+                           "a frame, F12 or S saves it"},
     {"loop", 0, "FROM:TO", "on reaching TO milliseconds jump back to FROM, music included, again and again"},
     {"speed", 0, "F", "play at F times the normal speed, 0.25 to 4; the music follows like a tape (its "
                       "pitch too)"},
@@ -107,15 +110,20 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 const ProgramInfo kVeltaProgram = {
     "velta",
-    "[SHOW] [--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--loop FROM:TO] [--speed F]\n"
+    "[SHOW] [--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--paused] [--loop FROM:TO] [--speed F]\n"
     "[SHOW] --capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME] [--quiet]\n"
     "--print-show",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music, or\n"
     "the show file SHOW (docs/show-language.md), which plays anew when it is saved.\n"
     "Without options it first asks whether to run full screen. Escape ends the show.\n"
     "While it plays: Space pauses and resumes, Left and Right go back and forward a\n"
-    "second (five with Shift), Home goes to the start, [ and ] set the loop's start\n"
-    "and end at the time shown.",
+    "second (five with Shift), Home goes to the start, . and , step one 60 fps frame\n"
+    "forward and back (pausing the show; the frame --capture draws there), [ and ]\n"
+    "set the loop's start and end at the time shown, F12 or S saves the frame on the\n"
+    "screen as a PNG in the working directory, named by its show time in\n"
+    "milliseconds (velta-024000.png at 24 s; velta-024000-2.png when that is taken).\n"
+    "A paused show draws only when something changes; without vsync from the\n"
+    "display, frames are paced to its refresh rate (60 Hz when it reports none).",
     kOptions,
 };
 
@@ -197,7 +205,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (result.capture && (windowed || fullScreen))
         return fail("--capture shows no window: it excludes --windowed and --fullscreen");
     if (result.capture && !noTransportOptions(arguments))
-        return fail("--start, --loop and --speed are for playing; a capture takes --from and --to");
+        return fail("--start, --paused, --loop and --speed are for playing; a capture takes --from and --to");
     if (result.capture && arguments.has("no-vsync")) return fail("--capture shows no window: it excludes --no-vsync");
     if (result.captureSettings.fromMs >= result.captureSettings.toMs) return fail("--from must be below --to");
     return result;

@@ -24,6 +24,9 @@ LoopEnd runFrameLoop(Demo& demo, FrameClock& clock, const FrameLoopHooks& hooks)
             demo.root->render(time);
         }
         hooks.present(time);
+        if (hooks.idle && hooks.waitMessage && time < nextEvent)
+            while (hooks.idle() && !hooks.waitMessage(kWaitForever)) {
+            }
         if (!hooks.pumpMessage()) return LoopEnd::Quit;
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The frame loop: one message, one clear, at most one timeline event, one
-// render and one present per pass, at the clock's time, with no sleep.
-// A pass nobody will see may go undrawn: no clear and no render, only what
-// the layers keep from frame to frame advanced (see app/ShowSeek.h).
+// render and one present per pass, at the clock's time; the loop itself never
+// sleeps (the present hook may pace frames). A pass nobody will see may go
+// undrawn: no clear and no render, only what the layers keep from frame to
+// frame advanced (see app/ShowSeek.h). When a pass leaves nothing that could
+// change before the next message (a paused show, its events all performed),
+// the loop waits for that message instead of drawing the same frame again.
 #include <cstdint>
 #include <functional>
 
@@ -27,7 +30,16 @@ struct FrameLoopHooks {
     // Optional, after beforePass: whether the pass at `time` is drawn. Unset,
     // every pass is.
     std::function<bool(int32_t time)> draws;
+    // Optional, both of them: after a pass with no event due, `idle` says
+    // whether the picture cannot change until a message comes (a paused
+    // show). The loop then calls waitMessage(kWaitForever) until it returns
+    // true, asking `idle` again after each false. waitMessage blocks until a
+    // message is queued (true, nothing taken) or `timeoutMs` passed (false).
+    std::function<bool()> idle;
+    std::function<bool(uint32_t timeoutMs)> waitMessage;
 };
+
+inline constexpr uint32_t kWaitForever = 0xFFFFFFFF;
 
 enum class LoopEnd {
     Quit,      // the quit message (window closed, Escape, a signal)

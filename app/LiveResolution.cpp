@@ -38,14 +38,21 @@ DrawSize LiveResolution::outputPicture() const {
     return DrawSize{picture.width, picture.height};
 }
 
-void LiveResolution::attach(FrameLoopHooks& hooks) {
+void LiveResolution::attach(FrameLoopHooks& hooks, std::function<bool()> swapWaits) {
     auto before = std::move(hooks.beforePass);
     hooks.beforePass = [this, before](int32_t& time, int32_t& nextEvent) {
         before(time, nextEvent);
         beforePass();
     };
     auto present = std::move(hooks.present);
-    hooks.present = [this, present](int32_t time) {
+    hooks.present = [this, present, swapWaits](int32_t time) {
+        if (measuring_ && swapWaits()) {
+            // Waiting for the refresh is no slowness: every frame would look a
+            // whole period long and the size would only ever go down.
+            glFinish();
+            frameDone();
+            measuring_ = false;
+        }
         present(time);
         frameDone();
     };

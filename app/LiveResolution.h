@@ -24,7 +24,11 @@ public:
 
     // Wraps the hooks' beforePass and present (both must be set): attach
     // last, so the frame's time is the pass's own work and nothing else.
-    void attach(FrameLoopHooks& hooks);
+    // `swapWaits`, asked each frame: the present's swap waits for the
+    // display's refresh, so the frame's time ends before it, once its drawing
+    // is done; otherwise the swap is work of the frame's (a software
+    // display's copy) and the time ends after it.
+    void attach(FrameLoopHooks& hooks, std::function<bool()> swapWaits = [] { return false; });
 
     static int64_t steadyMicroseconds();
 

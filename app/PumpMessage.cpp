@@ -10,3 +10,9 @@ bool pumpMessage() {
     DispatchMessageA(&msg);
     return true;
 }
+
+bool waitForMessage(uint32_t timeoutMs) {
+    // A failed wait (no window left) has nothing to wait for: the pump takes
+    // it from there.
+    return MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT) != WAIT_TIMEOUT;
+}

@@ -7,6 +7,12 @@
 #include "app/Transport.h"
 #include "show/ShowReader.h"
 
+namespace {
+
+constexpr uint32_t kIdlePollMs = 200;
+
+}  // namespace
+
 bool samePictures(const ShowModel& a, const ShowModel& b) {
     return std::equal(a.pictures.begin(), a.pictures.end(), b.pictures.begin(), b.pictures.end(),
                       [](const ShowPicture& x, const ShowPicture& y) {
@@ -33,6 +39,14 @@ void ShowReload::attach(FrameLoopHooks& hooks) {
     hooks.beforePass = [this, before](int32_t& time, int32_t& nextEvent) {
         poll();
         before(time, nextEvent);
+    };
+    if (!hooks.waitMessage) return;
+    // A paused show waits for messages: a save must still be seen.
+    auto wait = std::move(hooks.waitMessage);
+    hooks.waitMessage = [this, wait](uint32_t timeoutMs) {
+        if (wait(std::min(timeoutMs, kIdlePollMs))) return true;
+        poll();
+        return false;
     };
 }
 

@@ -35,7 +35,9 @@ public:
     ~ShowReload();
 
     // Puts the check for saved files before the pass's other work (before
-    // the transport's, which replays); hooks.beforePass must be set.
+    // the transport's, which replays), and into the wait for a message of an
+    // idle show a few times a second; hooks.beforePass and, when set,
+    // hooks.waitMessage wrap the ones there.
     void attach(FrameLoopHooks& hooks);
 
     // The check itself, at the start of a pass.

@@ -34,9 +34,12 @@ std::string statusTitle(const Transport& transport, double framesPerSecond, cons
 
 void StatusTitle::framePresented(const Transport& transport, uint32_t ticks) {
     if (!counting_) {
+        // The first frame: the status at once, for a show that starts
+        // paused draws no more until a key.
         counting_ = true;
         windowStart_ = ticks;
         frames_ = 0;
+        show(transport);
         return;
     }
     ++frames_;
@@ -56,8 +59,9 @@ void StatusTitle::setFault(const Transport& transport, const std::string& fault)
 }
 
 void StatusTitle::show(const Transport& transport) {
-    if (!transport.used() && fault_.empty() && shown_.empty()) return;
-    std::string title = transport.used() ? statusTitle(transport, framesPerSecond_, drawnSize_) : "velta";
+    const bool status = always_ || transport.used();
+    if (!status && fault_.empty() && shown_.empty()) return;
+    std::string title = status ? statusTitle(transport, framesPerSecond_, drawnSize_) : "velta";
     if (!fault_.empty()) title += "  ERROR " + fault_;
     if (title == shown_) return;
     shown_ = title;

@@ -2,7 +2,7 @@
 // The window title as a status line while someone works on the show: the
 // show time, the frame rate and the transport's state, a few times a second.
 // A plain run (no transport option, no key used, no fault in the show being
-// edited) keeps the title "velta".
+// edited, not --no-vsync) keeps the title "velta".
 #include <cstdint>
 #include <string>
 
@@ -17,11 +17,12 @@ std::string statusTitle(const Transport& transport, double framesPerSecond, cons
 
 class StatusTitle {
 public:
-    explicit StatusTitle(HWND window) : window_(window) {}
+    // `always`: the status from the first frame on, used or not.
+    explicit StatusTitle(HWND window, bool always = false) : window_(window), always_(always) {}
 
     // After each presented frame, with the tick count (ms) now. Counts the
-    // frame and, every quarter second once the transport has been used,
-    // writes the title when it changed.
+    // frame and, every quarter second once the transport has been used (or
+    // always), writes the title when it changed.
     void framePresented(const Transport& transport, uint32_t ticks);
     // After a key: shows the new state at once, with the last frame rate.
     void refresh(const Transport& transport);
@@ -36,6 +37,7 @@ private:
     void show(const Transport& transport);
 
     HWND window_;
+    bool always_;
     bool counting_ = false;
     uint32_t windowStart_ = 0;  // ticks at the start of the counting window
     int frames_ = 0;

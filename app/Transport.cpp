@@ -1,19 +1,10 @@
 #include "app/Transport.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "app/Demo.h"
 #include "app/ShowSeek.h"
 #include "compat/SoundControl.h"
-
-namespace {
-
-// A paused show redraws its one frame; no need to do it as fast as possible.
-constexpr auto kPausedPassDelay = std::chrono::milliseconds(10);
-
-}  // namespace
 
 Transport::Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREAM* music)
     : demo_(demo),
@@ -21,8 +12,10 @@ Transport::Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREA
       speed_(settings.speed),
       loopFrom_(settings.loopFrom),
       loopTo_(settings.loopTo),
-      used_(settings.startMs != 0 || settings.loopTo != 0 || settings.speed != 1.0) {
+      used_(settings.startMs != 0 || settings.loopTo != 0 || settings.speed != 1.0 || settings.paused),
+      paused_(settings.paused) {
     if (settings.startMs != 0) pendingSeek_ = withinShow(settings.startMs);
+    if (paused_) FSOUND_SetPaused(0, true);
 }
 
 int32_t Transport::withinShow(int64_t ms) const {
@@ -88,7 +81,6 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
     }
     lastShow_ = show;
     time = show;
-    if (paused_) std::this_thread::sleep_for(kPausedPassDelay);
 }
 
 int32_t Transport::showTime() const { return pendingSeek_ >= 0 ? pendingSeek_ : lastShow_; }
@@ -106,6 +98,18 @@ void Transport::togglePause() {
 void Transport::seekTo(int32_t ms) {
     used_ = true;
     pendingSeek_ = withinShow(ms);
+}
+
+void Transport::stepFrame(int direction) {
+    if (!paused_) togglePause();
+    used_ = true;
+    const int32_t now = showTime();
+    // The first frame after the show time, or the last one before it.
+    const int64_t frame = direction > 0 ? framesBefore(now + 1, kReplayRate) : framesBefore(now, kReplayRate) - 1;
+    if (frame < 0) return;
+    const int32_t target = frameTimeMs(frame, kReplayRate);
+    if (target != withinShow(target)) return;
+    pendingSeek_ = target;
 }
 
 void Transport::seekBy(int32_t deltaMs) { seekTo(withinShow(static_cast<int64_t>(showTime()) + deltaMs)); }

@@ -14,6 +14,7 @@ struct TransportSettings {
     int32_t loopFrom = 0;  // with loopTo: jump back to loopFrom on reaching loopTo
     int32_t loopTo = 0;    // 0: no loop
     double speed = 1.0;    // show milliseconds per clock millisecond, 0.25 to 4
+    bool paused = false;   // held at startMs, music included, until resumed
 };
 
 class Transport {
@@ -31,6 +32,11 @@ public:
     void togglePause();
     void seekBy(int32_t deltaMs);
     void seekTo(int32_t ms);
+    // One frame of a capture at its default rate (60 fps) forward (+1) or
+    // back (-1) from the show time: the next or previous such frame's time,
+    // which shows what `--capture` draws there. Pauses a playing show first;
+    // no step past the show's first or last frame.
+    void stepFrame(int direction);
     // The scene's show was replaced (read again): the next pass replays the
     // new one to the show time it stands at, like a seek that leaves the
     // music where it is; pause, loop and speed stay.
@@ -50,6 +56,9 @@ public:
     double speed() const { return speed_; }
     // An option or a command has been used: worth showing where the show is.
     bool used() const { return used_; }
+    // Paused with nothing left to perform: the picture stays as it is until
+    // a command comes.
+    bool idle() const { return started_ && paused_ && pendingSeek_ < 0 && !pendingReplay_; }
 
 private:
     int32_t clockToShow(int32_t clock) const;

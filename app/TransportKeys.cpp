@@ -17,6 +17,12 @@ bool applyTransportKey(Transport& transport, WPARAM key, bool shift) {
     case VK_HOME:
         transport.seekTo(0);
         return true;
+    case VK_OEM_PERIOD:
+        transport.stepFrame(1);
+        return true;
+    case VK_OEM_COMMA:
+        transport.stepFrame(-1);
+        return true;
     case VK_OEM_4:  // [
         transport.markLoopStart();
         return true;
@@ -27,3 +33,5 @@ bool applyTransportKey(Transport& transport, WPARAM key, bool shift) {
         return false;
     }
 }
+
+bool isSaveFrameKey(WPARAM key) { return key == VK_F12 || key == 'S'; }

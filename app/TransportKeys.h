@@ -1,10 +1,15 @@
 #pragma once
-// The keys that move about in a playing show: Space pauses and resumes,
-// Left and Right seek by a second (five with Shift), Home goes to the start,
-// [ and ] set the loop's start and end at the time shown.
+// The keys of a playing show: Space pauses and resumes, Left and Right seek
+// by a second (five with Shift), Home goes to the start, . and , step one
+// 60 fps frame forward and back (pausing the show), [ and ] set the loop's
+// start and end at the time shown; F12 or S saves the frame on the screen.
 #include "compat/win32.h"
 
 class Transport;
 
-// Applies one key press; false (nothing done) for any other key.
+// Applies one key press that moves about in the show; false (nothing done)
+// for any other key.
 bool applyTransportKey(Transport& transport, WPARAM key, bool shift);
+
+// Whether the key saves the frame on the screen (F12, S).
+bool isSaveFrameKey(WPARAM key);

@@ -41,7 +41,7 @@ bool parseMs(std::string_view text, int32_t& value) {
 }
 
 bool noTransportOptions(const Arguments& arguments) {
-    return !arguments.has("start") && !arguments.has("loop") && !arguments.has("speed");
+    return !arguments.has("start") && !arguments.has("paused") && !arguments.has("loop") && !arguments.has("speed");
 }
 
 bool parseTransportOptions(const Arguments& arguments, TransportSettings& settings, std::string& error) {
@@ -52,6 +52,7 @@ bool parseTransportOptions(const Arguments& arguments, TransportSettings& settin
             return false;
         }
     }
+    settings.paused = arguments.has("paused");
     if (arguments.has("loop")) {
         const std::string value = arguments.value("loop");
         const size_t colon = value.find(':');

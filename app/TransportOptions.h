@@ -1,6 +1,6 @@
 #pragma once
-// --start MS, --loop FROM:TO and --speed F: where a played show begins, the
-// range it repeats and how fast it runs.
+// --start MS, --paused, --loop FROM:TO and --speed F: where a played show
+// begins and whether it waits there, the range it repeats and how fast it runs.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -221,6 +221,20 @@ BOOL SwapBuffers(HDC dc) {
     return TRUE;
 }
 
+int GetDeviceCaps(HDC dc, int index) {
+    if (index != VREFRESH) compat::unsupported("GetDeviceCaps", "index " + std::to_string(index));
+    DcRecord* record = findDc(dc);
+    SDL_Window* sdl = record ? sdlWindowOf(*record) : nullptr;
+    if (!sdl) {
+        compat::report("GDI", "GetDeviceCaps: the device context's window is gone");
+        return 0;
+    }
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(sdl);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 HGLRC wglCreateContext(HDC dc) {
     DcRecord* record = findDc(dc);
     SDL_Window* sdl = record ? sdlWindowOf(*record) : nullptr;

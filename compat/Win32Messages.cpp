@@ -1,5 +1,6 @@
 // The thread's message queue. SDL events become messages when the queue is
 // polled; the quit message waits until everything queued before it is taken.
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -61,6 +62,13 @@ void translate(const SDL_Event& event) {
         HWND window = compat::toHwnd(record->handle);
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) post(window, WM_CLOSE, 0, 0);
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !paintQueued(window)) post(window, WM_PAINT, 0, 0);
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // As a window class that redraws on resizing: the new size, then
+            // a paint of the whole window.
+            const LPARAM size = (static_cast<LPARAM>(event.window.data2 & 0xFFFF) << 16) | (event.window.data1 & 0xFFFF);
+            post(window, WM_SIZE, 0, size);
+            if (!paintQueued(window)) post(window, WM_PAINT, 0, 0);
+        }
         break;
     }
     case SDL_QUIT:
@@ -142,6 +150,26 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     removeNext();
     if (msg) *msg = next;
     return next.message == WM_QUIT ? 0 : 1;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask) {
+    if (count != 0 || handles || waitAll || wakeMask != QS_ALLINPUT)
+        compat::unsupported("MsgWaitForMultipleObjects", "handles or a wake mask other than QS_ALLINPUT");
+    const DWORD started = GetTickCount();
+    MSG next;
+    while (!peekNext(&next)) {
+        if (!compat::videoStarted()) {
+            compat::report("Win32", "MsgWaitForMultipleObjects: the queue is empty and no window exists");
+            return WAIT_FAILED;
+        }
+        const DWORD waited = GetTickCount() - started;
+        if (milliseconds != INFINITE && waited >= milliseconds) return WAIT_TIMEOUT;
+        // Short slices, as in GetMessageA: a signal only sets SDL's flag,
+        // which the next look at the queue turns into messages.
+        const DWORD slice = milliseconds == INFINITE ? 10 : std::min<DWORD>(10, milliseconds - waited);
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(slice));
+    }
+    return WAIT_OBJECT_0;
 }
 
 BOOL TranslateMessage(const MSG* msg) {

@@ -35,6 +35,9 @@
 //              scaled up; a mode without them (DM_BITSPERPEL alone) draws at
 //              the display's own resolution.
 //              ChangeDisplaySettingsA(NULL, 0) puts it back as it was.
+//   Refresh    GetDeviceCaps(dc, VREFRESH): the refresh rate (Hz) of the
+//              display the dc's window is on; 0 when the display reports none
+//              (Windows says 0 or 1 then). No other index.
 //   Cursor     ShowCursor keeps the display counter; the cursor is visible
 //              while the counter is >= 0.
 //   Failures   as in compat/win32.h.
@@ -87,6 +90,8 @@ int ReleaseDC(HWND window, HDC dc);  // 1 when released
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor);  // 1-based, 0 on failure
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor);
 BOOL SwapBuffers(HDC dc);
+constexpr int VREFRESH = 116;
+int GetDeviceCaps(HDC dc, int index);
 
 HGLRC wglCreateContext(HDC dc);
 BOOL wglMakeCurrent(HDC dc, HGLRC context);  // (NULL, NULL) releases the current one

@@ -20,13 +20,16 @@
 //   Messages   one FIFO queue for the thread. SDL events are translated into
 //              it when it is polled: key down/up -> WM_KEYDOWN/WM_KEYUP with
 //              virtual-key codes, close button -> WM_CLOSE, expose ->
-//              WM_PAINT, SDL_QUIT (Ctrl-C, SIGTERM) -> WM_CLOSE to every
+//              WM_PAINT, a new size -> WM_SIZE (lParam: client width in the
+//              low word, height in the high one) then WM_PAINT, SDL_QUIT (Ctrl-C, SIGTERM) -> WM_CLOSE to every
 //              window (the quit message when there is none). The quit message
 //              is taken once the queue is empty, so messages posted before it
 //              come first. GetMessageA blocks and returns 0 for the quit
 //              message; with nothing queued and no window ever made it returns
-//              -1 instead of waiting forever. TranslateMessage makes no
-//              character messages.
+//              -1 instead of waiting forever. MsgWaitForMultipleObjects (no
+//              handles: the queue alone) returns at once while a message is
+//              queued, else when one comes or the time is up. TranslateMessage
+//              makes no character messages.
 //   Default    DefWindowProcA: WM_CLOSE destroys the window, WM_NCCREATE
 //              yields TRUE, anything else 0.
 //   Box        MessageBoxA(MB_YESNO): Return answers Yes, Escape No, closing
@@ -161,6 +164,12 @@ constexpr int GWLP_USERDATA = -21;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
+constexpr DWORD WAIT_TIMEOUT = 0x00000102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
@@ -183,6 +192,9 @@ constexpr WPARAM VK_UP = 0x26;
 constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F12 = 0x7B;
+constexpr WPARAM VK_OEM_COMMA = 0xBC;   // , on any keyboard
+constexpr WPARAM VK_OEM_PERIOD = 0xBE;  // . on any keyboard
 constexpr WPARAM VK_OEM_4 = 0xDB;  // [ on a US keyboard
 constexpr WPARAM VK_OEM_6 = 0xDD;  // ] on a US keyboard
 
@@ -229,6 +241,10 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // NULL: thread message
 void PostQuitMessage(int exitCode);
+// Waits for the queue only: no handles (count 0, handles NULL), QS_ALLINPUT.
+// WAIT_OBJECT_0 once a message is queued, WAIT_TIMEOUT after `milliseconds`
+// (INFINITE: never), WAIT_FAILED when nothing could ever arrive (no window).
+DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
 
 // ---- Message box ----------------------------------------------------------------
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

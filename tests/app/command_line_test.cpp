@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -312,6 +313,9 @@ TEST(CommandLine, StartLoopAndSpeed) {
         {{"--capture", "a.mp4", "--start", "1000"}, true, 0, 0, 0, 0},  // a capture has --from and --to
         {{"--capture", "a.mp4", "--loop", "0:1000"}, true, 0, 0, 0, 0},
         {{"--capture", "a.mp4", "--speed", "2"}, true, 0, 0, 0, 0},
+        {{"--capture", "a.mp4", "--paused"}, true, 0, 0, 0, 0},
+        {{"--paused", "--start", "24000"}, false, 24000, 0, 0, 1.0},
+        {{"--paused=1"}, true, 0, 0, 0, 0},  // a flag takes no value
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -326,6 +330,9 @@ TEST(CommandLine, StartLoopAndSpeed) {
         EXPECT_EQ(parsed.run.transport.loopFrom, c.from) << shown;
         EXPECT_EQ(parsed.run.transport.loopTo, c.to) << shown;
         EXPECT_DOUBLE_EQ(parsed.run.transport.speed, c.speed) << shown;
+        EXPECT_EQ(parsed.run.transport.paused, std::find(c.args.begin(), c.args.end(), std::string("--paused")) !=
+                                                   c.args.end())
+            << shown;
     }
     std::string shown;
     EXPECT_NE(parseArgs({"--loop", "9:3"}, shown).error.find("--loop"), std::string::npos);

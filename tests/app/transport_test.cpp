@@ -249,4 +249,96 @@ TEST_F(TransportTest, TheLiveLoopTakesKeysFromTheQueueAndTheShowTimeFromTheTrans
     EXPECT_EQ(rootStack().slots[6].layer, blobLayer()) << "the seek replayed the show to the blob";
 }
 
+TEST_F(TransportTest, FramesStepAtTheCaptureRatePausingTheShowAndStayWithinIt) {
+    TransportSettings settings;
+    settings.startMs = 24010;  // between two frames: 24000 (1440) and 24016 (1441)
+    Transport transport(demo, settings, nullptr);
+    pass(transport, 0);
+    ASSERT_FALSE(transport.paused());
+    struct Step {
+        WPARAM key;
+        int32_t shown;  // floor(k * 1000 / 60) for the frame k stepped to
+    };
+    const Step steps[] = {
+        {VK_OEM_PERIOD, 24016}, {VK_OEM_PERIOD, 24033}, {VK_OEM_PERIOD, 24050}, {VK_OEM_COMMA, 24033},
+        {VK_OEM_COMMA, 24016},  {VK_OEM_COMMA, 24000},  {VK_OEM_COMMA, 23983},  {VK_HOME, 0},
+        {VK_OEM_COMMA, 0},      {VK_OEM_PERIOD, 16},    {VK_OEM_COMMA, 0},
+    };
+    int32_t clock = 100;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.key << " -> " << step.shown);
+        ASSERT_TRUE(applyTransportKey(transport, step.key, false));
+        EXPECT_TRUE(transport.paused()) << "a step pauses the show";
+        EXPECT_EQ(pass(transport, clock), step.shown);
+        EXPECT_EQ(pass(transport, clock + 500), step.shown) << "and holds it";
+        clock += 1000;
+    }
+    // The last frame of the 46 s show is 2759, at 45983 ms: no step beyond it.
+    transport.seekTo(45990);
+    pass(transport, clock);
+    ASSERT_TRUE(applyTransportKey(transport, VK_OEM_COMMA, false));
+    EXPECT_EQ(pass(transport, clock + 1), 45983);
+    ASSERT_TRUE(applyTransportKey(transport, VK_OEM_PERIOD, false));
+    EXPECT_EQ(pass(transport, clock + 2), 45983);
+}
+
+TEST_F(TransportTest, StartedPausedTheShowAndItsMusicWaitAtTheStart) {
+    const std::string dir = makeTempDir("transport_paused");
+    const std::string mp3 = soundtest::makeTone(dir, "tone", 44100, 2, 4.0, 440.0, 0.5);
+    ASSERT_TRUE(FSOUND_Init(44100, 1, 0));
+    FSOUND_STREAM* music = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(FSOUND_Stream_Play(0, music), 0);
+    TransportSettings settings;
+    settings.startMs = 2000;
+    settings.paused = true;
+    Transport transport(demo, settings, music);
+    EXPECT_TRUE(transport.paused());
+    EXPECT_TRUE(transport.used()) << "the status shows it";
+    EXPECT_TRUE(FSOUND_GetPaused(0));
+    EXPECT_FALSE(transport.idle()) << "the first frame is still to be drawn";
+    for (int32_t clock : {0, 700, 5000}) EXPECT_EQ(pass(transport, clock), 2000);
+    EXPECT_TRUE(transport.idle());
+    transport.stepFrame(1);
+    EXPECT_FALSE(transport.idle()) << "a step is still to be drawn";
+    EXPECT_EQ(pass(transport, 6000), 2016);
+    applyTransportKey(transport, VK_SPACE, false);
+    EXPECT_FALSE(FSOUND_GetPaused(0));
+    EXPECT_FALSE(transport.idle());
+    EXPECT_EQ(pass(transport, 7000), 2016);
+    EXPECT_EQ(pass(transport, 7100), 2116);
+}
+
+TEST_F(TransportTest, APausedLiveShowDrawsOnlyWhenAMessageComes) {
+    TransportSettings settings;
+    settings.startMs = 24000;
+    settings.paused = true;
+    Transport transport(demo, settings, nullptr);
+    LiveTransport live(transport, nullptr);
+    uint32_t ticks = 0;
+    FrameClock clock([&ticks] { return ticks; });
+    std::vector<int32_t> presented;
+    std::vector<size_t> waitedAfter;  // frames presented at each wait
+    FrameLoopHooks hooks;
+    int passes = 0;
+    hooks.pumpMessage = [&] {
+        ticks += 100;
+        return ++passes < 50 && pumpMessage();  // a loop that never waits ends here
+    };
+    hooks.present = [&presented](int32_t time) { presented.push_back(time); };
+    // Each wait is answered by the next message: a step, an expose, the quit.
+    hooks.waitMessage = [&waitedAfter, &presented](uint32_t timeoutMs) {
+        EXPECT_EQ(timeoutMs, kWaitForever);
+        waitedAfter.push_back(presented.size());
+        if (waitedAfter.size() == 1) PostMessageA(nullptr, WM_KEYDOWN, VK_OEM_PERIOD, 0);
+        else if (waitedAfter.size() == 2) PostMessageA(nullptr, WM_PAINT, 0, 0);
+        else PostQuitMessage(0);
+        return true;
+    };
+    live.attach(hooks);
+    EXPECT_EQ(runFrameLoop(demo, clock, hooks), LoopEnd::Quit);
+    EXPECT_EQ(presented, (std::vector<int32_t>{24000, 24016, 24016}));
+    EXPECT_EQ(waitedAfter, (std::vector<size_t>{1, 2, 3})) << "one frame, then a wait, each time";
+}
+
 }  // namespace

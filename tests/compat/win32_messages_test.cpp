@@ -91,7 +91,8 @@ TEST_F(Win32InputTest, RealKeyPressesBecomeKeyMessagesWithVirtualKeyCodes) {
         WPARAM code;
     } const keys[] = {{"Escape", VK_ESCAPE}, {"a", 'A'}, {"7", '7'}, {"Return", VK_RETURN}, {"F1", VK_F1},
                       {"Left", VK_LEFT},     {"space", VK_SPACE}, {"Home", VK_HOME}, {"bracketleft", VK_OEM_4},
-                      {"bracketright", VK_OEM_6}};
+                      {"bracketright", VK_OEM_6}, {"period", VK_OEM_PERIOD}, {"comma", VK_OEM_COMMA},
+                      {"F12", VK_F12}, {"s", 'S'}};
     for (const Key& key : keys) {
         xtest::pressKey(key.name);
         std::vector<MSG> taken = collect(2);
@@ -104,6 +105,26 @@ TEST_F(Win32InputTest, RealKeyPressesBecomeKeyMessagesWithVirtualKeyCodes) {
         EXPECT_EQ(taken[1].wParam, key.code) << key.name;
         EXPECT_TRUE(TranslateMessage(&taken[0]));
     }
+}
+
+TEST_F(Win32InputTest, TheWaitForAMessageEndsWithOneQueuedOrItsTime) {
+    MSG msg;
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+    PostMessageA(window, WM_USER + 5, 0, 0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0)
+        << "a message already queued";
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "and still there";
+    drain();
+    // A real key press ends a wait with no end.
+    std::thread press([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        xtest::pressKey("period");
+    });
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    press.join();
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, VK_OEM_PERIOD);
 }
 
 TEST_F(Win32InputTest, ASignalAsksEveryWindowToClose) {
