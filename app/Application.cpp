@@ -117,14 +117,8 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             // all the same, unless --no-vsync asked for as many as there can be.
             std::unique_ptr<FramePacer> pacer;
             if (options.vsync) pacer = std::make_unique<FramePacer>(GetDeviceCaps(window.gl->dc, VREFRESH), vsyncSet);
-            // The wait comes before the messages of the next pass, outside the
-            // frame's time that dynamic resolution measures, and before the
-            // pass reads the clock.
             FramePacer::Clock::time_point nextPass{};
-            hooks.pumpMessage = [&nextPass] {
-                std::this_thread::sleep_until(nextPass);
-                return pumpMessage();
-            };
+            hooks.pumpMessage = pumpMessage;
             hooks.present = [&window, &pacer, &nextPass](int32_t) {
                 window.swapBuffers();
                 if (pacer) nextPass = pacer->framePresented(FramePacer::Clock::now());
@@ -145,6 +139,15 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
                                                       });
                 reload->attach(hooks);
             }
+            // The pacer's wait comes before the next pass looks at its
+            // messages (so that a key pressed during it is seen by whoever
+            // looks first), before the pass reads the clock, and outside the
+            // frame's time that dynamic resolution measures.
+            auto pump = std::move(hooks.pumpMessage);
+            hooks.pumpMessage = [&nextPass, pump] {
+                std::this_thread::sleep_until(nextPass);
+                return pump();
+            };
             // Full screen without --size: the size drawn follows the frames' times.
             std::unique_ptr<LiveResolution> resolution;
             if (fullScreen && !options.sizeChosen) {

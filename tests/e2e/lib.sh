@@ -101,6 +101,14 @@ expect_exit_within() {
   velta_pid=""
   exit_ms=$(( $(date +%s%N) / 1000000 - started ))
   echo "velta ended within $exit_ms ms (of $1)"
+  # The X server drops a dead client's windows a moment later: a velta
+  # started next must not be taken for one whose window is still listed.
+  if [ -n "${DISPLAY:-}" ]; then
+    for _ in $(seq 100); do
+      [ -z "$(xdotool_search '^velta')" ] && break
+      sleep 0.02
+    done
+  fi
 }
 
 # Waits up to 30 s for the title of window $id to match the regular
