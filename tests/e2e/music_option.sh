@@ -28,7 +28,8 @@ play() {  # LABEL ARGS...: plays about 3 s of the show, ended by SIGTERM
   rm -f "$work/device.raw"
   watch_first_frame
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" start_velta --windowed "$@"
-  id=$(wait_window '^velta$') || exit 1  # the failure line is already out
+  # --no-vsync titles the window with its status from the first frame on.
+  id=$(wait_window '^velta') || exit 1  # the failure line is already out
   wait_first_frame
   sleep 2
   way_out_starts

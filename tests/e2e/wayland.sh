@@ -69,6 +69,10 @@ case "$case_name" in
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
     ;;
   full_screen)
+    # As in full_screen_native.sh: the leak checker's own thread crashes at
+    # velta's exit after full screen drawn off-screen and scaled
+    # ("Tracer caught signal 11"); the other cases keep it.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     start_sway 1920x1080
     start_velta_as_user --fullscreen
     wait_sway_window '^velta$' >/dev/null
