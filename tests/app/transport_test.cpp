@@ -44,6 +44,16 @@ protected:
         return time;
     }
 
+    // A tone of `seconds` made for the test, playing on channel 0 of the
+    // launcher's dummy device.
+    void playTone(const char* folder, double seconds, FSOUND_STREAM*& music) {
+        const std::string mp3 = soundtest::makeTone(makeTempDir(folder), "tone", 44100, 2, seconds, 440.0, 0.5);
+        ASSERT_TRUE(FSOUND_Init(44100, 1, 0));
+        music = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
+        ASSERT_NE(music, nullptr);
+        ASSERT_EQ(FSOUND_Stream_Play(0, music), 0);
+    }
+
     Demo demo;
     int32_t nextEvent = 0;
 };
@@ -142,12 +152,8 @@ TEST_F(TransportTest, SeeksAddUpAndStayWithinTheShow) {
 }
 
 TEST_F(TransportTest, TheLoopJumpsBackOnReachingItsEndMusicIncluded) {
-    const std::string dir = makeTempDir("transport_loop");
-    const std::string mp3 = soundtest::makeTone(dir, "tone", 44100, 2, 8.0, 440.0, 0.5);
-    ASSERT_TRUE(FSOUND_Init(44100, 1, 0));  // the launcher's dummy device
-    FSOUND_STREAM* music = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
-    ASSERT_NE(music, nullptr);
-    ASSERT_EQ(FSOUND_Stream_Play(0, music), 0);
+    FSOUND_STREAM* music = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playTone("transport_loop", 8.0, music));
 
     TransportSettings settings;
     settings.startMs = 2000;
@@ -179,12 +185,8 @@ TEST_F(TransportTest, TheLoopJumpsBackOnReachingItsEndMusicIncluded) {
 }
 
 TEST_F(TransportTest, PauseAndSpeedReachTheMusic) {
-    const std::string dir = makeTempDir("transport_music");
-    const std::string mp3 = soundtest::makeTone(dir, "tone", 44100, 2, 4.0, 440.0, 0.5);
-    ASSERT_TRUE(FSOUND_Init(44100, 1, 0));
-    FSOUND_STREAM* music = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
-    ASSERT_NE(music, nullptr);
-    ASSERT_EQ(FSOUND_Stream_Play(0, music), 0);
+    FSOUND_STREAM* music = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playTone("transport_music", 4.0, music));
     TransportSettings settings;
     settings.speed = 0.5;
     Transport transport(demo, settings, music);
@@ -283,12 +285,8 @@ TEST_F(TransportTest, FramesStepAtTheCaptureRatePausingTheShowAndStayWithinIt) {
 }
 
 TEST_F(TransportTest, StartedPausedTheShowAndItsMusicWaitAtTheStart) {
-    const std::string dir = makeTempDir("transport_paused");
-    const std::string mp3 = soundtest::makeTone(dir, "tone", 44100, 2, 4.0, 440.0, 0.5);
-    ASSERT_TRUE(FSOUND_Init(44100, 1, 0));
-    FSOUND_STREAM* music = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
-    ASSERT_NE(music, nullptr);
-    ASSERT_EQ(FSOUND_Stream_Play(0, music), 0);
+    FSOUND_STREAM* music = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playTone("transport_paused", 4.0, music));
     TransportSettings settings;
     settings.startMs = 2000;
     settings.paused = true;
