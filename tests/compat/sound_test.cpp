@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "compat/Sound.h"
 #include "tests/compat/sound_files.h"
 #include "tests/support/TestPaths.h"
@@ -17,6 +19,21 @@ using soundtest::makeTone;
 namespace {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+long fileSize(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+// Waits until the disk device has played `ms` more of 16-bit stereo output
+// at 44100 Hz. A phase measured on the wall clock comes out short when the
+// machine is busy (the device thread runs late and never catches up), so
+// the phases are measured in what the device played. Gives up after 20 s.
+void playFor(const std::string& output, int ms) {
+    const long target = fileSize(output) + static_cast<long>(ms) * 44100 / 1000 * 4;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fileSize(output) < target && std::chrono::steady_clock::now() < giveUp) pause(10);
+}
 
 // The device output that SDL's disk driver wrote: 16-bit stereo frames.
 std::vector<int16_t> readOutput(const std::string& path) {
@@ -86,13 +103,13 @@ TEST_F(SoundDevice, ToneFollowsTheChannelVolume) {
     ASSERT_EQ(soundDeviceRate(), 44100);
     FSOUND_STREAM* stream = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
     ASSERT_NE(stream, nullptr);
-    pause(200);  // the device plays silence until the stream starts
+    playFor(output, 200);  // the device plays silence until the stream starts
     EXPECT_EQ(FSOUND_Stream_Play(0, stream), 0);
-    pause(600);
+    playFor(output, 600);
     FSOUND_SetVolume(0, 0);
-    pause(600);
+    playFor(output, 600);
     FSOUND_SetVolume(0, 127);
-    pause(600);
+    playFor(output, 600);
     soundShutdown();  // closes the device and so the output file
 
     const std::vector<int16_t> out = readOutput(output);
@@ -142,7 +159,7 @@ TEST_F(SoundDevice, PlaysAFileOfAnotherRateAtTheDeviceRate) {
     FSOUND_STREAM* stream = FSOUND_Stream_Open(mp3.c_str(), 0, 0, 0);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(FSOUND_Stream_Play(0, stream), 0);
-    pause(700);
+    playFor(output, 700);
     soundShutdown();
 
     const std::vector<int16_t> out = readOutput(output);
