@@ -252,6 +252,12 @@ HGLRC wglCreateContext(HDC dc) {
     }
     keepDriverLoaded();
     SDL_GL_MakeCurrent(previousContext ? previousWindow : nullptr, previousContext);
+    // A context made elsewhere keeps its handle after its owner deletes it,
+    // unseen here; the driver may give the new context its address, and the
+    // old handle would then be taken for the new context.
+    contexts.erase(std::remove_if(contexts.begin(), contexts.end(),
+                                  [&](const ContextRecord& r) { return r.context == context; }),
+                   contexts.end());
     contexts.push_back(ContextRecord{nextContext, context});
     nextContext += 0x10;
     return toHglrc(contexts.back().handle);
