@@ -9,13 +9,17 @@
 
 wayland_user=velta-wayland
 
-# Runs a command as the compositor's user, the environment kept.
+# Runs a command as the compositor's user, the environment kept. Started in
+# the background as "${as_user_prefix[@]}" COMMAND &, the process $! is the
+# command itself (setpriv executes it), so killing $! ends it; behind a
+# function or a subshell it would be the shell, and the command would
+# outlive the test.
+as_user_prefix=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_user_prefix=(setpriv --reuid="$wayland_user" --regid="$wayland_user" --clear-groups --)
+fi
 as_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid="$wayland_user" --regid="$wayland_user" --clear-groups -- "$@"
-  else
-    "$@"
-  fi
+  "${as_user_prefix[@]}" "$@"
 }
 
 # A scratch folder $work owned by the user, with velta in $work/bin and
@@ -69,7 +73,7 @@ default_floating_border none
 for_window [app_id=".*"] floating enable
 for_window [title=".*"] floating enable
 CONF
-  as_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  "${as_user_prefix[@]}" env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway --config "$work/sway.conf" >"$work/compositor.log" 2>&1 &
   compositor_pid=$!
   wait_socket sway
@@ -88,7 +92,7 @@ start_xvfb() {
 
 # Starts a headless Weston: a compositor that offers no seat.
 start_weston() {
-  as_user weston --backend=headless-backend.so --socket=velta-seatless --idle-time=0 \
+  "${as_user_prefix[@]}" weston --backend=headless-backend.so --socket=velta-seatless --idle-time=0 \
     >"$work/compositor.log" 2>&1 &
   compositor_pid=$!
   wait_socket weston
@@ -97,7 +101,7 @@ start_weston() {
 # Starts velta as the user with the given arguments in $work/run; its output
 # goes to $work/out and $work/err.
 start_velta_as_user() {
-  (cd "$work/run" && as_user "$VELTA" "$@" >"$work/out" 2>"$work/err") &
+  (cd "$work/run" && exec "${as_user_prefix[@]}" "$VELTA" "$@" >"$work/out" 2>"$work/err") &
   velta_pid=$!
 }
 
