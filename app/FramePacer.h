@@ -4,7 +4,7 @@
 // needed; a display without it (a virtual X server, a driver that ignores the
 // swap interval) would take frames as fast as they can be drawn, burning a
 // CPU for frames nobody sees. The pacer starts pacing when the swap interval
-// could not be set, or once several frames in a row came well inside one
+// could not be set, or once several frames in a row came under nine tenths of a
 // refresh period (then the swaps do not wait); it stays on from then.
 #include <chrono>
 
@@ -18,7 +18,9 @@ public:
 
     // After each present, with the time it returned: when the next pass may
     // start (`now` itself when there is no need to wait). Paced, passes
-    // start a period apart; a late one does not make the next ones hurry.
+    // start a period apart; one late by less than a period is made up by the
+    // next starting at once, and one a period or more late starts the count
+    // afresh, so a stall does not make the next ones hurry.
     Clock::time_point framePresented(Clock::time_point now);
 
     bool pacing() const { return pacing_; }

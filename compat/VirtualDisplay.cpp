@@ -348,17 +348,27 @@ void presentVirtualDisplay(WindowRecord& window) {
 
     // The blit and the black bars must not disturb the state the show set.
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissorBox[4];
     GLfloat clearColour[4];
     GLboolean colourMask[4];
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
 
     gl->bindFramebuffer(GL_READ_FRAMEBUFFER, display.framebuffer);
     gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Only the bars are cleared: the copy covers the picture, and on a
+    // software renderer clearing a whole 1920 x 1080 window costs a
+    // millisecond of a 16 ms frame.
+    glEnable(GL_SCISSOR_TEST);
+    compat::PixelRect bars[4];
+    for (int i = 0, count = compat::PictureMapping(width, height).bars(bars); i < count; ++i) {
+        glScissor(bars[i].x, bars[i].y, bars[i].width, bars[i].height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
     // A whole-number scale repeats pixels exactly, and nearest sampling is the
     // cheaper copy on a software renderer.
     const bool wholeScale = to.width % from.width == 0 && to.height % from.height == 0 &&
@@ -368,6 +378,7 @@ void presentVirtualDisplay(WindowRecord& window) {
     gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
 
     if (scissor) glEnable(GL_SCISSOR_TEST);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
 }

@@ -257,6 +257,12 @@ TEST_F(GLWindowTest, FullScreenScalesThePictureLetterboxedOntoTheScreen) {
 
     // The show's state is untouched by the scaled copy.
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], 0);
+    EXPECT_EQ(box[2], 320);
+    EXPECT_EQ(box[3], 240);
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_EQ(clear[2], 1.0f);
