@@ -1,7 +1,8 @@
 # What `cmake --install` and `cpack -G DEB` deliver: the four programs in
 # bin/, a manual page for each, written by help2man from the program's own
 # --help and --version (so the page says what the program says), and in
-# share/doc/velta the texture language's reference, its examples, the
+# share/doc/velta the users' documents (playing, capturing, the tools, the
+# command line, the show and texture languages), the examples, the
 # copyright and the changelog. The show finds its music through --music FILE
 # or in the working directory, so nothing else is installed.
 include(GNUInstallDirs)
@@ -37,8 +38,11 @@ else()
   message(STATUS "help2man not found: no manual pages (scripts/setup installs it)")
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/docs/texture-language.md ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents for those who watch and make shows; the developers' ones
+# (architecture, installing) stay with the source.
+set(VELTA_USER_DOCS playing.md capture.md tools.md command-line.md show-language.md texture-language.md)
+list(TRANSFORM VELTA_USER_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+install(FILES ${VELTA_USER_DOCS} ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 set(changelog ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
 add_custom_command(OUTPUT ${changelog}

@@ -21,7 +21,7 @@ check_tree() {
     file -b "$root/bin/$p" | grep -q "not stripped" && fail "$what: bin/$p is not stripped"
   done
   mkdir -p "$work/run"
-  for doc in texture-language.md examples/sun.vtx examples/title.vtx copyright changelog.Debian.gz; do
+  for doc in playing.md capture.md tools.md command-line.md show-language.md texture-language.md examples/sun.vtx examples/title.vtx copyright changelog.Debian.gz; do
     [ -s "$root/share/doc/velta/$doc" ] || fail "$what: no share/doc/velta/$doc"
   done
   # The examples installed are the ones that run.
