@@ -19,6 +19,15 @@ void targetSize(const WindowRecord& window, int& width, int& height) {
     }
 }
 
+void clearBars(int width, int height) {
+    glEnable(GL_SCISSOR_TEST);
+    PixelRect bars[4];
+    for (int i = 0, count = PictureMapping(width, height).bars(bars); i < count; ++i) {
+        glScissor(bars[i].x, bars[i].y, bars[i].width, bars[i].height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
 void applyPictureTarget(WindowRecord& window) {
     int width = 0, height = 0;
     targetSize(window, width, height);
@@ -36,12 +45,7 @@ void applyPictureTarget(WindowRecord& window) {
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glEnable(GL_SCISSOR_TEST);
-    PixelRect bars[4];
-    for (int i = 0, count = mapping.bars(bars); i < count; ++i) {
-        glScissor(bars[i].x, bars[i].y, bars[i].width, bars[i].height);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    clearBars(width, height);
     // The show's clears (white) and anything drawn past the picture's edges
     // stay inside it, as they would in a 640 x 480 window.
     const PixelRect& picture = mapping.picture();

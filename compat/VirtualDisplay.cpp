@@ -362,12 +362,7 @@ void presentVirtualDisplay(WindowRecord& window) {
     // Only the bars are cleared: the copy covers the picture, and on a
     // software renderer clearing a whole 1920 x 1080 window costs a
     // millisecond of a 16 ms frame.
-    glEnable(GL_SCISSOR_TEST);
-    compat::PixelRect bars[4];
-    for (int i = 0, count = compat::PictureMapping(width, height).bars(bars); i < count; ++i) {
-        glScissor(bars[i].x, bars[i].y, bars[i].width, bars[i].height);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    compat::clearBars(width, height);
     glDisable(GL_SCISSOR_TEST);
     // A whole-number scale repeats pixels exactly, and nearest sampling is the
     // cheaper copy on a software renderer.

@@ -155,6 +155,10 @@ void targetSize(const WindowRecord& window, int& width, int& height);
 // the picture (or lifts the scissor when the picture fills the target). Only
 // when the window's context is current; after every change of target.
 void applyPictureTarget(WindowRecord& window);
+// Clears the bars around the picture in a width x height target with the
+// clear colour the caller set, each under a scissor box of its own; leaves
+// the scissor test on.
+void clearBars(int width, int height);
 
 // ---- Frame pacing (FramePacing.cpp) ---------------------------------------------
 // The frame just drawn in the current context is complete: fences it and
