@@ -67,13 +67,7 @@ code=$?
 rm -r taken
 
 # Interrupted by a signal: nothing under the final name, no temporaries.
-(exec "$VELTA" --capture long.mp4 --fps 60 >"$work/out" 2>"$work/err") &
-velta_pid=$!
-for _ in $(seq 600); do
-  ls -A | grep -q '^\.velta-.*long\.mp4$' && break
-  sleep 0.05
-done
-ls -A | grep -q '^\.velta-.*long\.mp4$' || fail "the video's temporary file never appeared: $(ls -A) $(cat "$work/err")"
+start_long_capture
 # Capturing shows nothing on the screen.
 visible=$(xdotool search --onlyvisible --name '^velta$' 2>/dev/null)
 [ -z "$visible" ] || fail "a capture showed a window: $visible"

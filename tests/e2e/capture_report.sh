@@ -102,12 +102,7 @@ SH
   [ ! -e late.mp4 ] || fail "a failed mux left late.mp4"
 
   # An interrupted capture: the interruption's line, nothing written.
-  (exec "$VELTA" --capture long.mp4 --fps 60 >"$work/out" 2>"$work/err") &
-  velta_pid=$!
-  for _ in $(seq 600); do
-    ls -A | grep -q '^\.velta-.*long\.mp4$' && break
-    sleep 0.05
-  done
+  start_long_capture
   kill -TERM "$velta_pid"
   wait "$velta_pid"
   code=$?

@@ -60,6 +60,20 @@ await_output() {
   return 1
 }
 
+# Starts `velta --capture long.mp4 --fps 60` (the whole show) in the current
+# folder and waits until its temporary file is there (up to 30 s): a capture
+# under way, for a signal to interrupt.
+start_long_capture() {
+  (exec "$VELTA" --capture long.mp4 --fps 60 >"$work/out" 2>"$work/err") &
+  velta_pid=$!
+  await_output "the video's temporary file" long_capture_temporary >/dev/null ||
+    fail "the video's temporary file never appeared: $(ls -A) $(cat "$work/err")"
+}
+
+long_capture_temporary() {
+  ls -A | grep '^\.velta-.*long\.mp4$'
+}
+
 # Prints the id of the first window whose name matches the regular
 # expression, waiting up to 30 s; fails when none appears.
 wait_window() {
