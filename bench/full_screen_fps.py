@@ -10,10 +10,13 @@ Each run starts `velta --fullscreen --start 1` (the start option makes the
 title show the frame rate and, with dynamic resolution, the size drawn,
 refreshed four times a second) and reads the window's title about every
 0.1 s until the show ends by itself. Every title the show wrote is one
-reading: the frame rate over its quarter of a second. The ways run in turn,
-N rounds (default 1); per way, over all its readings: the median frame rate,
-the 5th percentile, and the share of frames drawn in quarters at the refresh
-rate (60 fps or more; each quarter weighted by the frames it holds), with the
+reading: the frame rate over its quarter of a second. A quarter holds 15 or
+16 frames at 60 fps, so one reading alone swings from 56 to 64 with where
+the quarter's edges fall; the readings are therefore taken four at a time,
+as whole seconds (each quarter's frames are its rate times the show time
+since the reading before). The ways run in turn, N rounds (default 1); per
+way: the median and 5th percentile of those seconds' frame rates, the share
+of the display's frames (60 a second) drawn over the whole show, and the
 share of time at each size drawn. The load average of the machine, which
 other programs share, before and after each run says what the figures are
 worth. --also-640 adds --size 640x480 (the smallest picture, scaled up).
@@ -93,6 +96,33 @@ def one_run(extra):
         process.wait()
 
 
+def per_second(runs):
+    """(frames, seconds) of each whole second of every run: four quarters
+    together, a quarter's frames being its rate times the show time since the
+    reading before. A gap of more than a reading (one the polling missed)
+    starts a new second, for that reading's rate covers only its own quarter."""
+    seconds = []
+    for titles in runs:
+        frames = span = 0.0
+        quarters = 0
+        for (before, _, _), (now, fps, _) in zip(titles, titles[1:]):
+            step = now - before
+            if step <= 0 or step > 0.4:
+                frames = span = 0.0
+                quarters = 0
+                continue
+            frames += fps * step
+            span += step
+            quarters += 1
+            if quarters == 4:
+                seconds.append((frames, span))
+                frames = span = 0.0
+                quarters = 0
+    if not seconds:
+        sys.exit("no whole second of readings")
+    return seconds
+
+
 def percentile(values, share):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
@@ -102,21 +132,24 @@ try:
     ways = {"dynamic resolution": [], "fixed %s" % args.screen: ["--size", args.screen]}
     if args.also_640:
         ways["fixed 640x480"] = ["--size", "640x480"]
-    readings = {name: [] for name in ways}
+    readings = {name: [] for name in ways}  # a list of titles per run
     loads = {name: [] for name in ways}
     for _ in range(args.runs):
         for name, extra in ways.items():
             before = load()
-            readings[name] += one_run(extra)
+            readings[name].append(one_run(extra))
             loads[name].append((before, load()))
     print("full screen on a %s Xvfb screen, software rendering, the whole show from 1 ms, %d run(s) each in turn"
           % (args.screen, args.runs))
     for name in ways:
-        rates = [fps for _, fps, _ in readings[name]]
-        at_refresh = sum(fps for fps in rates if fps >= REFRESH) / max(1, sum(rates))
-        print("  %-20s %3d quarters: median %d fps, 5th percentile %d fps, %.0f%% of frames at %d fps or more"
-              % (name, len(rates), statistics.median(rates), percentile(rates, 0.05), 100 * at_refresh, REFRESH))
-        sizes = collections.Counter(size for _, _, size in readings[name] if size)
+        seconds = per_second(readings[name])
+        frames = sum(f for f, _ in seconds)
+        span = sum(s for _, s in seconds)
+        rates = [f / s for f, s in seconds]
+        print("  %-20s %3d seconds: median %.0f fps, 5th percentile %.0f fps, %.1f%% of the display's %d frames a second drawn"
+              % (name, len(rates), statistics.median(rates), percentile(rates, 0.05), 100 * frames / (REFRESH * span),
+                 REFRESH))
+        sizes = collections.Counter(size for titles in readings[name] for _, _, size in titles if size)
         if sizes:
             total = sum(sizes.values())
             print("  %-20s sizes drawn: %s" % ("", ", ".join("%s %.0f%%" % (size, 100 * count / total) for size, count
