@@ -24,6 +24,14 @@ check_tree() {
   for doc in playing.md capture.md tools.md command-line.md show-language.md texture-language.md examples/sun.vtx examples/title.vtx copyright changelog.Debian.gz; do
     [ -s "$root/share/doc/velta/$doc" ] || fail "$what: no share/doc/velta/$doc"
   done
+  # Every relative link in an installed document leads to a file installed
+  # beside it (a link into the source tree would lead nowhere there).
+  local doc link
+  for doc in "$root"/share/doc/velta/*.md; do
+    for link in $(grep -o '](\([^)#:]*\))' "$doc" | sed 's/^](\(.*\))$/\1/'); do
+      [ -e "$(dirname "$doc")/$link" ] || fail "$what: $(basename "$doc") links to $link, not installed"
+    done
+  done
   # The examples installed are the ones that run.
   (cd "$work/run" && "$root/bin/velta-texgen" "$root/share/doc/velta/examples/sun.vtx" -o sun.png) ||
     fail "$what: the installed example does not run"
