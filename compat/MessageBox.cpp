@@ -1,6 +1,10 @@
 // The Yes/No question box over SDL's message box.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <string>
@@ -39,14 +43,40 @@ private:
     int saved_[2] = {-1, -1};
 };
 
+// SDL shows the box from a process of its own (a fork, or zenity). That
+// process must not outlive velta, which a signal ends at once while it asks:
+// every process forked while a box is being shown is killed when velta ends
+// (killed, not asked: it carries velta's own signal handlers).
+pid_t askingProcess = 0;  // velta's pid while SDL shows a box; 0 otherwise
+
+void endWithAskingProcess() {
+    if (askingProcess == 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != askingProcess) _exit(1);  // velta ended before the line above
+}
+
+class AskingProcess {
+public:
+    AskingProcess() {
+        static const bool registered = pthread_atfork(nullptr, nullptr, endWithAskingProcess) == 0;
+        if (registered) askingProcess = getpid();
+    }
+    ~AskingProcess() { askingProcess = 0; }
+    AskingProcess(const AskingProcess&) = delete;
+    AskingProcess& operator=(const AskingProcess&) = delete;
+};
+
 }  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (type != MB_YESNO) compat::unsupported("MessageBoxA", "box type " + std::to_string(type) + " (only MB_YESNO)");
-    // Without a display there is nothing to ask on. SDL's video is not
-    // started for the box: its signal handlers would keep Ctrl-C from ending
-    // velta while the box waits.
+    // Without a display there is nothing to ask on. With one, SDL's video is
+    // started first, so that velta holds its own connection while the box's
+    // comes and goes: an X server left with no client resets, and refuses
+    // the window velta opens next. (SDL keeps its signal handlers to itself
+    // where the program has set its own, as velta does before asking.)
     if (!compat::videoStarted() && !compat::displayNamed()) return 0;
+    if (!compat::ensureVideo()) return 0;
     compat::WindowRecord* ownerRecord = compat::findWindow(owner);
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
@@ -63,6 +93,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int shown = 0;
     {
         QuietOutput quiet;
+        AskingProcess helperEndsWithVelta;
         shown = SDL_ShowMessageBox(&box, &answer);
     }
     // A box that cannot be shown (no dialog helper: SDL shows Wayland's

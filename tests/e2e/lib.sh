@@ -11,7 +11,8 @@ fail() {
 }
 
 # Starts Xvfb (a screen of $1, default 1280x1024) and points DISPLAY at it;
-# stops it (and a left-over velta) on exit.
+# stops it (and a left-over velta) on exit. With $2 "reset" the server resets
+# when its last client leaves, as X servers do by default (under xinit too).
 # -noreset: by default the server resets whenever its last client leaves, and
 # a client connecting meanwhile is dropped. The scripts' own polls come and go,
 # so velta's question box (a connection of its own) was sometimes refused and
@@ -21,13 +22,17 @@ start_x() {
   velta_pid=""
   xvfb_pid=""
   trap 'if [ -n "$velta_pid" ]; then kill -9 "$velta_pid" 2>/dev/null; fi; if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
-  launch_xvfb "${1:-1280x1024}"
+  launch_xvfb "${1:-1280x1024}" "${2:-}"
 }
 
 # Starts Xvfb with a screen of $1 in $work and waits for its display (up to
-# 10 s); sets xvfb_pid and DISPLAY. Whoever calls it stops it on exit.
+# 10 s); sets xvfb_pid and DISPLAY. Whoever calls it stops it on exit. $2
+# "reset": without -noreset.
 launch_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  local noreset=-noreset
+  [ "${2:-}" = reset ] && noreset=""
+  # shellcheck disable=SC2086  # no word when the server may reset
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp $noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 200); do
     [ -s "$work/display" ] && break
@@ -92,6 +97,16 @@ wait_message_box() {
 
 question_box_id() {
   xwininfo -root -tree 2>/dev/null | grep -F '"Dialog::Query(FULLSCREEN)"' | awk '{print $1}'
+}
+
+# True when process $1 itself (not a child) has a connection open to the X
+# server of DISPLAY: one of its sockets' peers is the server's end.
+holds_x_connection() {
+  local peers
+  peers=$(ss -xpn | awk -v who="pid=$1," 'index($0, who) {printf " %s ", $8}')
+  [ -n "$peers" ] || return 1
+  ss -xpn | awk -v path="/tmp/.X11-unix/X${DISPLAY#:}" -v peers="$peers" \
+    '($5 == path || $5 == "@" path) && index(peers, " " $6 " ") {found = 1} END {exit !found}'
 }
 
 # "x y width height" of a window as the X server has it.

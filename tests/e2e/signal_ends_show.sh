@@ -7,11 +7,25 @@
 #            scene is still being set up: that is waited for (seconds on a
 #            busy machine, under the sanitizers), so only there the bound
 #            is long
+#   question the signal while the full-screen question waits for its
+#            answer: velta ends at once, the box with it
 VELTA=$1
 signal=$2   # TERM, INT or HUP
 stage=${3:-running}
 . "$(dirname "$0")/lib.sh"
 start_x
+if [ "$stage" = question ]; then
+  start_velta
+  wait_message_box >/dev/null || exit 1
+  way_out_starts
+  kill -s "$signal" "$velta_pid"
+  expect_way_out
+  expect_interrupted "$signal"
+  for _ in $(seq 50); do [ -z "$(question_box_id)" ] && break; sleep 0.1; done
+  [ -z "$(question_box_id)" ] || fail "the question box outlived velta"
+  echo "ok"
+  exit 0
+fi
 watch_first_frame
 start_velta --fullscreen
 id=$(wait_window '^velta$') || exit 1  # the failure line is already out

@@ -1,5 +1,6 @@
 #include "tools/cli/Interrupts.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -28,6 +29,12 @@ struct Line {
 };
 std::array<Line, 3> lines;
 
+// Where endAtOnce writes its line: stderr as it was when endOnInterrupts()
+// was called, for a program may point fd 2 elsewhere meanwhile (velta
+// quiets the question box's helper that way).
+std::atomic<int> lineOutput{STDERR_FILENO};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 void recordInterrupt(int signal) { recorded = signal; }
 
 void endAtOnce(int signal) {
@@ -36,7 +43,7 @@ void endAtOnce(int signal) {
     for (const Line& line : lines)
         if (line.signal == signal) {
             // Nothing more can be done if stderr is gone.
-            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.text.data(), line.text.size());
+            [[maybe_unused]] const ssize_t written = write(lineOutput.load(), line.text.data(), line.text.size());
         }
     _exit(exitCodeForSignal(signal));
 }
@@ -66,6 +73,10 @@ std::string interruptionText(int signal) {
 void endOnInterrupts(const char* program) {
     for (size_t i = 0; i < lines.size(); ++i)
         lines[i] = {kSignals[i], std::string(program) + ": " + interruptionText(kSignals[i]) + "\n"};
+    if (lineOutput.load() == STDERR_FILENO) {
+        const int copy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (copy >= 0) lineOutput = copy;
+    }
     install(endAtOnce);
 }
 

@@ -21,7 +21,8 @@ void catchInterrupts();
 int interruptSignal();
 
 // Ends the program on the signal: removes the held temporaries, prints
-// "PROGRAM: interrupted by signal N (NAME)" and exits with 128 + N.
+// "PROGRAM: interrupted by signal N (NAME)" (on stderr as it is now, even if
+// fd 2 is pointed elsewhere later) and exits with 128 + N.
 // `program` must live as long as the process.
 void endOnInterrupts(const char* program);
 
