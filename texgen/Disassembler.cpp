@@ -79,7 +79,10 @@ std::string programHeaderLine(const TextureProgram& p) {
                        std::to_string(p.layerCount) + (p.alphaLayer == -1 ? " rgb " : " rgba ") +
                        std::to_string(p.redLayer) + " " + std::to_string(p.greenLayer) + " " +
                        std::to_string(p.blueLayer);
-    if (p.alphaLayer != -1) line += " " + std::to_string(p.alphaLayer);
+    if (p.alphaLayer != -1) {
+        line += ' ';
+        line += std::to_string(p.alphaLayer);
+    }
     return line;
 }
 

@@ -146,7 +146,9 @@ std::string formatOperand(OperandKind kind, uint8_t b) {
             std::string candidate = std::to_string(k / scale);
             if (decimals > 0) {
                 const std::string digits = std::to_string(k % scale);
-                candidate += "." + std::string(static_cast<size_t>(decimals) - digits.size(), '0') + digits;
+                candidate += '.';
+                candidate.append(static_cast<size_t>(decimals) - digits.size(), '0');
+                candidate += digits;
             }
             uint8_t back = 0;
             bool inRange = false;

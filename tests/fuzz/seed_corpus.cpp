@@ -99,7 +99,8 @@ void texturePrograms() {
     const OpcodeInfo* rows = opcodeRows();
     for (int32_t r = 0; r < opcodeRowCount(); ++r) {
         Bytes code;
-        for (uint8_t layer = 0; layer < 4; ++layer) code.insert(code.end(), {10, layer, static_cast<uint8_t>(layer + 1), 128});
+        for (uint8_t layer = 0; layer < 4; ++layer)
+            for (uint8_t byte : {uint8_t{10}, layer, static_cast<uint8_t>(layer + 1), uint8_t{128}}) code.push_back(byte);
         const Bytes op = instruction(rows[r], 1, 3);
         code.insert(code.end(), op.begin(), op.end());
         put("texture_program", "op-" + lowered(rows[r].name), encodeProgramFile(header(16, 8, 4, code, 5)));

@@ -316,7 +316,8 @@ TEST(TexgenFontFiles, EachFileBelongsToAPackageTheSetupAndTheDebianPackageInstal
     for (int32_t font = 0; font < fontTableSize; ++font)
         for (const char* path : {fontFaceOf(font).regular, fontFaceOf(font).bold})
             if (path) paths += std::string(" ") + path;
-    const std::string owners = "\n" + commandOutput("dpkg-query -S" + paths + " 2>/dev/null");
+    std::string owners = "\n";
+    owners += commandOutput("dpkg-query -S" + paths + " 2>/dev/null");
     for (int32_t font = 0; font < fontTableSize; ++font) {
         for (const char* path : {fontFaceOf(font).regular, fontFaceOf(font).bold}) {
             if (!path) continue;

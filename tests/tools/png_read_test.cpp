@@ -283,7 +283,9 @@ TEST_F(PngRead, ATinyFileThatDeclaresAHugePictureIsRefusedBeforeItsPixels) {
 
 // Chunks go after IHDR (signature 8 bytes, IHDR 25), where metadata may be.
 std::vector<uint8_t> withChunksAfterHeader(const std::vector<uint8_t>& png, const std::vector<uint8_t>& chunks) {
-    std::vector<uint8_t> out(png.begin(), png.begin() + 33);
+    std::vector<uint8_t> out;
+    out.reserve(png.size() + chunks.size());
+    out.assign(png.begin(), png.begin() + 33);
     out.insert(out.end(), chunks.begin(), chunks.end());
     out.insert(out.end(), png.begin() + 33, png.end());
     return out;

@@ -111,8 +111,9 @@ TEST_F(VqpackProgress, QuietPrintsNothingOnATerminalAndStillWrites) {
 }
 
 TEST_F(VqpackProgress, OutputToFilesCarriesNoProgressLine) {
-    const std::string command = "'" + binaryDir() + "/velta-vqpack' '" + input() + "' -o '" + output() + "' >'" +
-                                (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
+    std::string command = "'";
+    command += binaryDir() + "/velta-vqpack' '" + input() + "' -o '" + output() + "' >'" +
+               (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(slurp(dir_ / "err.txt"), "");
     EXPECT_NE(slurp(dir_ / "out.txt").find("PSNR"), std::string::npos);

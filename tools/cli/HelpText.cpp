@@ -55,6 +55,13 @@ std::vector<std::string> wrap(std::string_view text, size_t width) {
 
 // Rows of "  LABEL  text", the text of every row starting in one column and
 // wrapped to the line width.
+// A blank line, the text, and its line's end.
+void appendParagraph(std::string& out, const char* text) {
+    out += '\n';
+    out += text;
+    out += '\n';
+}
+
 void appendTable(std::string& out, const std::vector<std::pair<std::string, std::string_view>>& rows) {
     size_t width = 0;
     for (const auto& row : rows) width = std::max(width, row.first.size());
@@ -86,7 +93,7 @@ std::string helpText(const ProgramInfo& program) {
         out += std::string(program.name) + " " + std::string(form) + "\n";
         first = false;
     }
-    if (program.description && *program.description) out += "\n" + std::string(program.description) + "\n";
+    if (program.description && *program.description) appendParagraph(out, program.description);
 
     std::vector<std::pair<std::string, std::string_view>> rows;
     for (const Option& option : program.options) rows.emplace_back(label(option), option.help);
@@ -94,7 +101,7 @@ std::string helpText(const ProgramInfo& program) {
     out += "\nOptions:\n";
     appendTable(out, rows);
 
-    if (program.notes && *program.notes) out += "\n" + std::string(program.notes) + "\n";
+    if (program.notes && *program.notes) appendParagraph(out, program.notes);
 
     rows.clear();
     for (const ExitCodeRow& row : exitCodeTable()) rows.emplace_back(row.code, row.meaning);
