@@ -5,7 +5,7 @@
 #include "app/Demo.h"
 #include "app/SceneBuilder.h"
 #include "app/Transport.h"
-#include "show/ShowReader.h"
+#include "show/ShowFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/BuiltinShow.h"
 #include "app/Capture.h"
 #include "app/CommandLine.h"
-#include "show/ShowReader.h"
+#include "show/ShowFile.h"
 #include "tools/cli/Interrupts.h"
 #include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"

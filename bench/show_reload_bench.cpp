@@ -18,7 +18,7 @@
 #include "app/ShowSeek.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
-#include "show/ShowReader.h"
+#include "show/ShowFile.h"
 
 namespace {
 

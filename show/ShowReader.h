@@ -33,11 +33,3 @@ bool readShow(std::string_view text, const std::string& folder, ShowModel& model
 
 // "NAME:LINE:COLUMN: message", or "NAME: message" for a fault of the whole file.
 std::string formatShowError(const std::string& name, const ShowError& error);
-
-// Reads the file at `path` (at most kMaxShowTextBytes, refused unread when
-// longer), paths in it taken from its folder. False with one formatted line.
-bool loadShowFile(const std::string& path, ShowModel& model, std::string* error, std::string* text = nullptr);
-
-// The folder part of a path, for resolving the paths a show names: "" for a
-// bare file name.
-std::string folderOf(const std::string& path);
