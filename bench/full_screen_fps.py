@@ -15,9 +15,9 @@ reading: the frame rate over its quarter of a second. A quarter holds 15 or
 the quarter's edges fall; the readings are therefore taken four at a time,
 as whole seconds (each quarter's frames are its rate times the show time
 since the reading before). The ways run in turn, N rounds (default 1); per
-way: the median and 5th percentile of those seconds' frame rates, the share
-of the display's frames (60 a second) drawn over the whole show, and the
-share of time at each size drawn. The load average of the machine, which
+way: the median, 5th percentile, slowest and fastest of those seconds' frame
+rates, the share of the display's frames (60 a second) drawn over the whole
+show, and the share of time at each size drawn. The load average of the machine, which
 other programs share, before and after each run says what the figures are
 worth. --also-640 adds --size 640x480 (the smallest picture, scaled up).
 """
@@ -147,8 +147,9 @@ try:
         span = sum(s for _, s in seconds)
         rates = [f / s for f, s in seconds]
         print("  %-20s %3d seconds: median %.0f fps, 5th percentile %.0f fps, %.1f%% of the display's %d frames a second drawn"
+              "; slowest second %.0f fps, fastest %.0f fps"
               % (name, len(rates), statistics.median(rates), percentile(rates, 0.05), 100 * frames / (REFRESH * span),
-                 REFRESH))
+                 REFRESH, min(rates), max(rates)))
         sizes = collections.Counter(size for titles in readings[name] for _, _, size in titles if size)
         if sizes:
             total = sum(sizes.values())

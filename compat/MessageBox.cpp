@@ -75,7 +75,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     // comes and goes: an X server left with no client resets, and refuses
     // the window velta opens next. (SDL keeps its signal handlers to itself
     // where the program has set its own, as velta does before asking.)
-    if (!compat::videoStarted() && !compat::displayNamed()) return 0;
     if (!compat::ensureVideo()) return 0;
     compat::WindowRecord* ownerRecord = compat::findWindow(owner);
     const SDL_MessageBoxButtonData buttons[] = {

@@ -72,14 +72,6 @@ bool chooseDrivers(std::vector<const char*>& candidates, std::string& failures) 
 
 namespace compat {
 
-bool displayNamed() {
-    std::vector<const char*> candidates;
-    std::string failures;
-    if (chooseDrivers(candidates, failures)) return true;
-    report("SDL", failures);
-    return false;
-}
-
 bool startVisibleVideo() {
     std::vector<const char*> candidates;
     std::string failures;

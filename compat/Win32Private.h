@@ -92,10 +92,6 @@ bool videoStarted();
 // offers it (with a seat), else X11; SDL_VIDEODRIVER decides when set. False,
 // reported with every display's reason, when none can start.
 bool startVisibleVideo();
-// True when the environment names a display startVisibleVideo could try;
-// false, reported, when it names none (or only a compositor without a seat).
-// Starts nothing.
-bool displayNamed();
 // True when windows are shown through SDL's Wayland driver.
 bool onWayland();
 

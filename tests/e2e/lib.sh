@@ -102,11 +102,10 @@ question_box_id() {
 # True when process $1 itself (not a child) has a connection open to the X
 # server of DISPLAY: one of its sockets' peers is the server's end.
 holds_x_connection() {
-  local peers
-  peers=$(ss -xpn | awk -v who="pid=$1," 'index($0, who) {printf " %s ", $8}')
-  [ -n "$peers" ] || return 1
-  ss -xpn | awk -v path="/tmp/.X11-unix/X${DISPLAY#:}" -v peers="$peers" \
-    '($5 == path || $5 == "@" path) && index(peers, " " $6 " ") {found = 1} END {exit !found}'
+  ss -xpn | awk -v who="pid=$1," -v path="/tmp/.X11-unix/X${DISPLAY#:}" '
+    index($0, who) {peers[$8] = 1}
+    $5 == path || $5 == "@" path {server[$6] = 1}
+    END {for (inode in peers) if (inode in server) exit 0; exit 1}'
 }
 
 # "x y width height" of a window as the X server has it.

@@ -16,7 +16,8 @@ box=$(wait_message_box) || exit 1
 holds_x_connection "$velta_pid" || fail "velta holds no connection of its own while the box asks"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-# Nor while the box goes: velta must open its window with no help from ours.
+# Nor while the box goes, nor for the half second after, when velta opens
+# its window: a poll of ours connected then would keep the server up for it.
 for _ in $(seq 200); do
   [ -z "$(pgrep -P "$velta_pid")" ] && break
   sleep 0.05
