@@ -145,7 +145,10 @@ wait_title() {
   for _ in $(seq 300); do
     title=$(xdotool getwindowname "$id" 2>/dev/null)
     if [[ $title =~ $1 ]]; then return 0; fi
-    kill -0 "$velta_pid" 2>/dev/null || fail "velta ended: $(cat "$work/err")"
+    if ! kill -0 "$velta_pid" 2>/dev/null; then
+      wait "$velta_pid"  # its exit code, for a velta that ends without a word
+      fail "velta ended with exit code $?: $(cat "$work/err")"
+    fi
     sleep 0.1
   done
   fail "the title is '$title', not matching '$1'"
