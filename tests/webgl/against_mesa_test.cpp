@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,23 @@ Gl library() {
                   vglGetProcAddress("glMultiTexCoord2fARB")),
               reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(vglGetProcAddress("glActiveTextureARB"))};
 #undef VGL_LIBRARY
+}
+
+// Both paths draw in one context, so state one path leaves would hide a call
+// the other forgot to pass on: before each path the context's own state is
+// set to values no case uses.
+void scramble() {
+    glViewport(3, 5, 7, 9);
+    glScissor(1, 2, 3, 4);
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST}) glEnable(cap);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_NEVER);
+    glCullFace(GL_FRONT_AND_BACK);
+    glFrontFace(GL_CW);
+    glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
+    glBlendFunc(GL_DST_ALPHA, GL_SRC_COLOR);
+    glClearColor(0.9f, 0.8f, 0.7f, 0.6f);
+    glClearDepth(0.25);
 }
 
 // A known state for every case: the defaults a fresh context has, the
@@ -321,6 +340,9 @@ struct Case {
     void (*draw)(const Gl& gl);
 };
 
+// Named by the case, so that test names stay the same from run to run.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 const Case kCases[] = {
     {"OrthoQuadsSmoothColour",
      [](const Gl& gl) {
@@ -507,41 +529,54 @@ const Case kCases[] = {
      }},
 };
 
-// Everything a case can leave behind that the library answers for.
-struct Queried {
-    float modelview[16], projection[16], colour[4], texCoord[4], clearColour[4], clearDepth;
-    GLint matrixMode, viewport[4], scissor[4], blendSource, blendDestination, depthFunc, cullFace, frontFace;
-    GLboolean colourMask[4], depthMask;
-    GLboolean enabled[6];
-    bool operator==(const Queried&) const = default;
-};
+// Everything a case can leave behind that the library answers for, by the
+// query's name (integers and enums are exact as floats).
+using Queried = std::map<std::string, std::vector<double>>;
 
 Queried query(const Gl& gl) {
-    Queried q{};
-    gl.GetFloatv(GL_MODELVIEW_MATRIX, q.modelview);
-    gl.GetFloatv(GL_PROJECTION_MATRIX, q.projection);
-    gl.GetFloatv(GL_CURRENT_COLOR, q.colour);
-    gl.GetFloatv(GL_CURRENT_TEXTURE_COORDS, q.texCoord);
-    gl.GetFloatv(GL_COLOR_CLEAR_VALUE, q.clearColour);
-    gl.GetFloatv(GL_DEPTH_CLEAR_VALUE, &q.clearDepth);
-    gl.GetIntegerv(GL_MATRIX_MODE, &q.matrixMode);
-    gl.GetIntegerv(GL_VIEWPORT, q.viewport);
-    gl.GetIntegerv(GL_SCISSOR_BOX, q.scissor);
-    gl.GetIntegerv(GL_BLEND_SRC, &q.blendSource);
-    gl.GetIntegerv(GL_BLEND_DST, &q.blendDestination);
-    gl.GetIntegerv(GL_DEPTH_FUNC, &q.depthFunc);
-    gl.GetIntegerv(GL_CULL_FACE_MODE, &q.cullFace);
-    gl.GetIntegerv(GL_FRONT_FACE, &q.frontFace);
-    gl.GetBooleanv(GL_COLOR_WRITEMASK, q.colourMask);
-    gl.GetBooleanv(GL_DEPTH_WRITEMASK, &q.depthMask);
-    const GLenum caps[6] = {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST, GL_TEXTURE_2D, GL_STENCIL_TEST};
-    for (int i = 0; i < 6; ++i) q.enabled[i] = gl.IsEnabled(caps[i]);
+    Queried q;
+    auto floats = [&](const char* name, GLenum pname, int n) {
+        float values[16] = {};
+        gl.GetFloatv(pname, values);
+        q[name].assign(values, values + n);
+    };
+    auto integers = [&](const char* name, GLenum pname, int n) {
+        GLint values[4] = {};
+        gl.GetIntegerv(pname, values);
+        q[name].assign(values, values + n);
+    };
+    auto booleans = [&](const char* name, GLenum pname, int n) {
+        GLboolean values[4] = {};
+        gl.GetBooleanv(pname, values);
+        q[name].assign(values, values + n);
+    };
+    floats("GL_MODELVIEW_MATRIX", GL_MODELVIEW_MATRIX, 16);
+    floats("GL_PROJECTION_MATRIX", GL_PROJECTION_MATRIX, 16);
+    floats("GL_CURRENT_COLOR", GL_CURRENT_COLOR, 4);
+    floats("GL_CURRENT_TEXTURE_COORDS", GL_CURRENT_TEXTURE_COORDS, 4);
+    floats("GL_COLOR_CLEAR_VALUE", GL_COLOR_CLEAR_VALUE, 4);
+    floats("GL_DEPTH_CLEAR_VALUE", GL_DEPTH_CLEAR_VALUE, 1);
+    integers("GL_MATRIX_MODE", GL_MATRIX_MODE, 1);
+    integers("GL_VIEWPORT", GL_VIEWPORT, 4);
+    integers("GL_SCISSOR_BOX", GL_SCISSOR_BOX, 4);
+    integers("GL_BLEND_SRC", GL_BLEND_SRC, 1);
+    integers("GL_BLEND_DST", GL_BLEND_DST, 1);
+    integers("GL_DEPTH_FUNC", GL_DEPTH_FUNC, 1);
+    integers("GL_CULL_FACE_MODE", GL_CULL_FACE_MODE, 1);
+    integers("GL_FRONT_FACE", GL_FRONT_FACE, 1);
+    integers("GL_UNPACK_ALIGNMENT", GL_UNPACK_ALIGNMENT, 1);
+    booleans("GL_COLOR_WRITEMASK", GL_COLOR_WRITEMASK, 4);
+    booleans("GL_DEPTH_WRITEMASK", GL_DEPTH_WRITEMASK, 1);
+    const std::pair<const char*, GLenum> caps[] = {{"GL_BLEND", GL_BLEND},           {"GL_DEPTH_TEST", GL_DEPTH_TEST},
+                                                   {"GL_CULL_FACE", GL_CULL_FACE},   {"GL_SCISSOR_TEST", GL_SCISSOR_TEST},
+                                                   {"GL_TEXTURE_2D", GL_TEXTURE_2D}, {"GL_STENCIL_TEST", GL_STENCIL_TEST}};
+    for (const auto& [name, cap] : caps) q[std::string("enabled ") + name] = {static_cast<double>(gl.IsEnabled(cap))};
     return q;
 }
 
-std::string describe(const float* values, int n) {
+std::string describe(const std::vector<double>& values) {
     std::string text;
-    for (int i = 0; i < n; ++i) text += (i ? " " : "") + std::to_string(values[i]);
+    for (size_t i = 0; i < values.size(); ++i) text += (i ? " " : "") + std::to_string(values[i]);
     return text;
 }
 
@@ -568,23 +603,25 @@ constexpr int kTolerance = 2;
 TEST_P(AgainstMesa, SamePictureAndState) {
     const Case& c = GetParam();
     const Gl reference = mesa(), ours = library();
+    scramble();
     reset(reference);
     c.draw(reference);
     const Queried expectedState = query(reference);
     const std::vector<uint32_t> expected = readPixels(0, 0, kWidth, kHeight);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the reference calls were refused";
 
+    scramble();
     reset(ours);
     c.draw(ours);
     const Queried actualState = query(ours);
     const std::vector<uint32_t> actual = readPixels(0, 0, kWidth, kHeight);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the library made a call the context refused";
 
-    EXPECT_EQ(describe(actualState.modelview, 16), describe(expectedState.modelview, 16));
-    EXPECT_EQ(describe(actualState.projection, 16), describe(expectedState.projection, 16));
-    EXPECT_TRUE(std::equal(actualState.modelview, actualState.modelview + 16, expectedState.modelview));
-    EXPECT_TRUE(std::equal(actualState.projection, actualState.projection + 16, expectedState.projection));
-    EXPECT_TRUE(actualState == expectedState) << "another queried state differs";
+    for (const auto& [name, expectedValues] : expectedState) {
+        const std::vector<double>& actualValues = actualState.at(name);
+        EXPECT_TRUE(actualValues == expectedValues)
+            << name << ": " << describe(actualValues) << " instead of " << describe(expectedValues);
+    }
 
     int worst = 0, beyond = 0;
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct Case {
     const PackedImage* picture;
     LayerShot shot;
 };
+
+// Named by the case, so that test names stay the same from run to run.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 LayerShot titleCard(int32_t time, float scale, float rotation, float alpha, bool blend) {
     LayerShot shot;
