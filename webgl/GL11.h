@@ -59,6 +59,17 @@
 // "velta-webgl: CALL: ..." naming the call and its argument, and aborts: it is
 // a fault of the caller, never a silent difference from the native picture.
 //
+// The web build links velta_webgl in place of any GL library (not
+// emscripten's LEGACY_GL_EMULATION) and needs a current WebGL 1 or 2 context
+// made with a depth buffer and without alpha (the picture's alpha is not
+// meant for the page's compositing). It needs no WebGL extension for the
+// show; OES_element_index_uint (enabled by emscripten's default context
+// attributes) only for indices above 65535. The platform's wglGetProcAddress
+// answers with vglGetProcAddress. The first draw compiles the program; the
+// library owns ES state it uses for that (program, array and element buffer
+// bindings, attribute arrays 0-2, the unpack and pack alignments) and leaves
+// the program and buffers unbound after each draw.
+//
 // Errors GL would record for valid-but-refused calls (a zero-width frustum)
 // are not recorded: such calls do nothing, and glGetError passes on only the
 // ES context's own errors.
