@@ -194,6 +194,12 @@ const Outside kOutside[] = {
          vglDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, indices);
      },
      "glDrawElements: .*index type 0x1401"},
+    {"StripElements",
+     [] {
+         const uint32_t indices[3] = {0, 1, 2};
+         vglDrawElements(GL_TRIANGLE_STRIP, 3, GL_UNSIGNED_INT, indices);
+     },
+     "glDrawElements: .*mode 0x0005"},
     {"ShortVertices", [] { vglVertexPointer(3, GL_SHORT, 0, nullptr); }, "glVertexPointer: .*type 0x1402"},
     {"ColourArray", [] { vglEnableClientState(GL_COLOR_ARRAY); }, "glEnableClientState: .*array 0x8076"},
     {"TextureMatrix", [] { vglMatrixMode(GL_TEXTURE); }, "glMatrixMode: .*0x1702"},
