@@ -45,3 +45,11 @@ bool parseMemorySize(const std::string& text, uint64_t& bytes) {
 std::string overMemoryLimit(const std::string& what, uint64_t bytes, uint64_t limit) {
     return what + " needs " + describeBytes(bytes) + ", over the memory limit of " + describeBytes(limit);
 }
+
+std::string inShareOfMemoryLimit(const std::string& reason, uint64_t share, uint64_t limit) {
+    const std::string tail = ", over the memory limit of " + describeBytes(share);
+    if (share == limit || reason.size() < tail.size() || reason.compare(reason.size() - tail.size(), tail.size(), tail) != 0)
+        return reason;
+    return reason.substr(0, reason.size() - tail.size()) + ", over the " + describeBytes(share) +
+           " the pictures before it leave of the memory limit of " + describeBytes(limit);
+}
