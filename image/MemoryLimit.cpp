@@ -51,5 +51,5 @@ std::string inShareOfMemoryLimit(const std::string& reason, uint64_t share, uint
     if (share == limit || reason.size() < tail.size() || reason.compare(reason.size() - tail.size(), tail.size(), tail) != 0)
         return reason;
     return reason.substr(0, reason.size() - tail.size()) + ", over the " + describeBytes(share) +
-           " the pictures before it leave of the memory limit of " + describeBytes(limit);
+           " left of the memory limit of " + describeBytes(limit);
 }

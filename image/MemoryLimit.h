@@ -19,7 +19,7 @@ bool parseMemorySize(const std::string& text, uint64_t& bytes);
 std::string overMemoryLimit(const std::string& what, uint64_t bytes, uint64_t limit);
 
 // A reader's `reason` given `share` of `limit` (what the pictures before it
-// left): its "over the memory limit of SHARE" names the whole limit too, so
-// that a share of 0 bytes does not read as the limit. Other reasons are
-// returned as they are.
+// left): its "over the memory limit of SHARE" becomes "over the SHARE left of
+// the memory limit of LIMIT", so that a share of 0 bytes does not read as the
+// limit. Other reasons are returned as they are.
 std::string inShareOfMemoryLimit(const std::string& reason, uint64_t share, uint64_t limit);
