@@ -123,7 +123,8 @@ std::vector<std::string> FileWatch::changes() {
     if (fd_ < 0) return changed;
     alignas(inotify_event) char buffer[8192];
     std::set<std::string> seen;
-    bool renew = false;
+    bool renew = false;  // set up again on what is there now
+    bool lost = false;   // and every file may have changed unseen
     const auto add = [&](const std::string& file) {
         if (seen.insert(file).second) changed.push_back(file);
     };
@@ -135,19 +136,19 @@ std::vector<std::string> FileWatch::changes() {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             const bool known = saved_.count(event->wd) || onTheWay_.count(event->wd);
             if (event->mask & IN_Q_OVERFLOW) {
-                renew = true;  // events were lost
+                lost = true;  // events were dropped
                 continue;
             }
             if (!known) continue;  // a watch given up before
             if (event->mask & (IN_IGNORED | kSelf)) {
-                renew = true;  // the kernel dropped it, or the folder went
+                lost = true;  // the kernel dropped it, or the folder went
                 continue;
             }
             if (event->len == 0) continue;
             const std::string name = event->name;
             if (const auto way = onTheWay_.find(event->wd);
                 way != onTheWay_.end() && way->second.count(name) && (event->mask & kEntry))
-                renew = true;
+                lost = true;
             const auto folder = saved_.find(event->wd);
             if (folder == saved_.end()) continue;
             const auto file = folder->second.find(name);
@@ -167,9 +168,8 @@ std::vector<std::string> FileWatch::changes() {
             }
         }
     }
-    if (renew) {
-        setUp(nullptr);
+    if (renew || lost) setUp(nullptr);
+    if (lost)
         for (const std::string& file : files_) add(file);
-    }
     return changed;
 }
