@@ -54,6 +54,24 @@ std::string resolved(const std::string& path) {
     return out;
 }
 
+// The paths a link at `path` leads through, one a step, dangling or not.
+std::vector<std::string> linkTargets(std::string path) {
+    std::vector<std::string> targets;
+    for (int step = 0; step < 8; ++step) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length <= 0) break;
+        std::string next(target, static_cast<size_t>(length));
+        if (next[0] != '/') {
+            const size_t slash = path.rfind('/');
+            next = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + next;
+        }
+        targets.push_back(next);
+        path = next;
+    }
+    return targets;
+}
+
 bool isLink(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -86,6 +104,8 @@ bool FileWatch::setUp(std::string* error) {
     std::map<std::string, Folder> wanted;
     for (const std::string& file : files_) {
         std::vector<std::vector<std::string>> ways = {components(file)};
+        // Each link on the way too, so that a target gone and back is seen.
+        for (const std::string& target : linkTargets(file)) ways.push_back(components(target));
         if (const std::string real = resolved(file); !real.empty()) ways.push_back(components(real));
         for (const std::vector<std::string>& parts : ways) {
             if (parts.empty()) continue;
