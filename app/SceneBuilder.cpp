@@ -21,6 +21,13 @@ std::string place(const ShowModel& show, const ShowPicture& source) {
            source.name + "': ";
 }
 
+// A reload makes its pictures beside the playing show's textures: when that
+// is what left too little, the line says so.
+std::string heldNote(const std::string& reason, const std::string& asRead, uint64_t held) {
+    if (held == 0 || reason == asRead) return "";
+    return " (the playing show's pictures hold " + describeBytes(held) + " of it until these replace them)";
+}
+
 }  // namespace
 
 bool ScenePictures::build(const ShowModel& show, const PictureLimits& limits, const PictureReuse& reuse,
@@ -48,7 +55,8 @@ bool ScenePictures::build(const ShowModel& show, const PictureLimits& limits, co
         // Each file's reader keeps within what the pictures before it left.
         const uint64_t left = total < limits.memory ? limits.memory - total : 0;
         if (!makeScenePicture(source, *pictures[i], {left, limits.work}, stop, why)) {
-            error = stop && stop() ? "stopped" : place(show, source) + inShareOfMemoryLimit(why, left, limits.memory);
+            const std::string reason = inShareOfMemoryLimit(why, left, limits.memory);
+            error = stop && stop() ? "stopped" : place(show, source) + reason + heldNote(reason, why, reuse.held);
             pictures.clear();
             return false;
         }

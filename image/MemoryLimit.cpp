@@ -1,9 +1,5 @@
 #include "image/MemoryLimit.h"
 
-namespace {
-
-// Whole MiB, MiB to one decimal rounded up (so nothing over a limit reads
-// as equal to it), or bytes below one MiB.
 std::string describeBytes(uint64_t bytes) {
     constexpr uint64_t mib = uint64_t{1} << 20;
     if (bytes < mib) return std::to_string(bytes) + " bytes";
@@ -16,8 +12,6 @@ std::string describeBytes(uint64_t bytes) {
     }
     return std::to_string(whole) + "." + std::to_string(tenths) + " MiB";
 }
-
-}  // namespace
 
 bool parseMemorySize(const std::string& text, uint64_t& bytes) {
     size_t digits = 0;

@@ -134,9 +134,9 @@ TEST(ScenePictures, TheMemoryLimitIsNamedWholeAndCountsWhatIsHeld) {
         {0, "/s.show:4:1: picture 'c': a 64 x 64 picture needs 16384 bytes, over the 0 bytes left of the memory "
             "limit of 32768 bytes"},
         {16384, "/s.show:3:1: picture 'b': a 64 x 64 picture needs 16384 bytes, over the 0 bytes left of the "
-                "memory limit of 32768 bytes"},
+                "memory limit of 32768 bytes (the playing show's pictures hold 16384 bytes of it until these replace them)"},
         {8192, "/s.show:3:1: picture 'b': a 64 x 64 picture needs 16384 bytes, over the 8192 bytes left of the "
-               "memory limit of 32768 bytes"},
+               "memory limit of 32768 bytes (the playing show's pictures hold 8192 bytes of it until these replace them)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
