@@ -117,7 +117,9 @@ bool FileWatch::setUp(std::string* error) {
     std::map<int, std::set<std::string>> onTheWay;
     bool all = true;
     for (const auto& [folder, what] : wanted) {
-        const int wd = inotify_add_watch(fd_, folder.c_str(), kSaved | kEntry | kSelf | IN_ONLYDIR);
+        // A folder only on the way is not told of every file written in it.
+        const uint32_t mask = (what.saved.empty() ? 0 : kSaved) | kEntry | kSelf | IN_ONLYDIR;
+        const int wd = inotify_add_watch(fd_, folder.c_str(), mask);
         if (wd < 0) {
             // Not there (yet): the folder above sees it made.
             if (errno == ENOENT || errno == ENOTDIR) continue;
