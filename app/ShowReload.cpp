@@ -4,8 +4,8 @@
 
 #include "app/Demo.h"
 #include "app/SceneBuilder.h"
+#include "app/ShowRead.h"
 #include "app/Transport.h"
-#include "show/ShowFile.h"
 #include "tools/cli/PrintableText.h"
 
 namespace {
@@ -79,16 +79,27 @@ void ShowReload::poll() {
     if (!saved.empty()) {
         for (const std::string& file : saved)
             if (file != showPath_) saved_.insert(file);
-        if (builder_) stale_ = true;  // read again once the pictures under way are done
+        // Read again once the reading or the pictures under way are done.
+        if (reading_ || builder_) stale_ = true;
         else reread();
     }
+    if (reading_ && reading_->ready()) takeShow();
     if (builder_ && builder_->ready()) takePictures();
 }
 
-void ShowReload::reread() {
-    auto model = std::make_shared<ShowModel>();
+void ShowReload::reread() { reading_ = std::make_unique<ShowRead>(showPath_); }
+
+void ShowReload::takeShow() {
     std::string error;
-    if (!loadShowFile(showPath_, *model, &error)) {
+    const std::shared_ptr<ShowModel> model = reading_->take(error);
+    reading_.reset();
+    if (stale_) {
+        // Saved again meanwhile: what was read may be out of date.
+        stale_ = false;
+        reread();
+        return;
+    }
+    if (!model) {
         fault(error);
         return;
     }

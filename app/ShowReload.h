@@ -1,11 +1,11 @@
 #pragma once
 // Live editing: while a show file plays, saving it or a file it uses plays
-// the new version from the same show time. The show is read again; when its
-// pictures are the same (and none of their files was saved) the scene takes
-// the new show at once, else the pictures that changed are made on a worker
-// (the others keep their textures) while the old show plays on, and swapped
-// in when they are ready. Either way the show is
-// then replayed to the show time on the screen, as a seek does, with the
+// the new version from the same show time. The show is read again, off the
+// frame loop; when its pictures are the same (and none of their files was
+// saved) the scene takes the new show at once, else the pictures that
+// changed are made on a worker (the others keep their textures) while the
+// old show plays on, and swapped in when they are ready. Either way the show
+// is then replayed to the show time on the screen, as a seek does, with the
 // music left where it is and pause and loop as they were. A fault (in the
 // show or in a picture) changes nothing that plays: it is reported once, and
 // again only when it changes, until a save fixes it.
@@ -23,6 +23,7 @@
 
 class Demo;
 class SceneBuilder;
+class ShowRead;
 class Transport;
 
 // True when two shows make the same pictures from the same sources (their
@@ -53,6 +54,7 @@ public:
 
 private:
     void reread();
+    void takeShow();
     void takePictures();
     void watchFiles();
     void fault(const std::string& message);
@@ -64,6 +66,7 @@ private:
     PictureLimits limits_;
     std::function<void(const std::string&)> report_;
     FileWatch watch_;
+    std::unique_ptr<ShowRead> reading_;      // the saved show being read, off the frame loop
     std::unique_ptr<SceneBuilder> builder_;  // pictures being made for the next show
     bool stale_ = false;   // saved again while they were made: read once more after
     std::set<std::string> saved_;  // picture files saved since the playing show's pictures were made
