@@ -5,7 +5,9 @@
 #   fifo          a FIFO picture (each ending) is refused at start, live and
 #                 capturing; saved into a playing show it is a fault in the
 #                 title, and the next save is still seen
-#   start-TERM    SIGTERM 1.5 s into the making of four slow pictures at start
+#   start-SIG     SIGTERM, SIGINT or SIGHUP 1.5 s into the making of four
+#                 slow pictures at start
+#   start-Escape  Escape in the window while they are made at start
 #   reload-TERM   SIGTERM 1.5 s into their making after a save
 #   reload-Escape Escape, the same
 VELTA=$1
@@ -70,15 +72,27 @@ fifo)
   wait_title "$playing"
   escape_ends_show "$id"
   ;;
-start-TERM)
+start-TERM | start-INT | start-HUP)
+  signal=${CASE#start-}
   write_show "$quick" slow
   start_velta "$show" --windowed
   sleep 1.5
   kill -0 "$velta_pid" || fail "velta ended before the signal: $(cat "$work/err")"
   started=$(now_ms)
-  kill -TERM "$velta_pid"
+  kill "-$signal" "$velta_pid"
   expect_exit_within 1000 "$started"
-  [ "$exit_code" -eq 143 ] || fail "exit code $exit_code: $(cat "$work/err")"
+  [ "$exit_code" -eq $(( 128 + $(kill -l "$signal") )) ] || fail "exit code $exit_code: $(cat "$work/err")"
+  grep -q "^velta: interrupted by signal" "$work/err" || fail "no line for the signal: $(cat "$work/err")"
+  ;;
+start-Escape)
+  write_show "$quick" slow
+  start_velta "$show" --windowed
+  id=$(wait_window '^velta') || exit 1
+  xdotool windowfocus --sync "$id"
+  started=$(now_ms)
+  xdotool key Escape
+  expect_exit_within 1000 "$started"
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
   ;;
 reload-TERM | reload-Escape)
   write_show "$quick"
