@@ -109,7 +109,10 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     // closed end that wait as they end the show (the worker is left to stop).
     if (!sceneBuilder.wait([] { return interruptSignal() == 0 && pumpMessage(); })) {
         window.close();
-        return 0;
+        const int signal = interruptSignal();
+        if (signal == 0) return 0;  // the window closed
+        failure = interruptionText(signal);
+        return exitCodeForSignal(signal);
     }
     {
         Demo demo;

@@ -8,6 +8,8 @@
 #   start-SIG     SIGTERM, SIGINT or SIGHUP 1.5 s into the making of four
 #                 slow pictures at start
 #   start-Escape  Escape in the window while they are made at start
+#   capture-TERM  SIGTERM 1.5 s into their making for a capture: no video,
+#                 no temporary left
 #   reload-TERM   SIGTERM 1.5 s into their making after a save
 #   reload-Escape Escape, the same
 VELTA=$1
@@ -83,6 +85,18 @@ start-TERM | start-INT | start-HUP)
   expect_exit_within 1000 "$started"
   [ "$exit_code" -eq $(( 128 + $(kill -l "$signal") )) ] || fail "exit code $exit_code: $(cat "$work/err")"
   grep -q "^velta: interrupted by signal" "$work/err" || fail "no line for the signal: $(cat "$work/err")"
+  ;;
+capture-TERM)
+  write_show "$quick" slow
+  start_velta "$show" --capture "$work/out.mp4"
+  sleep 1.5
+  kill -0 "$velta_pid" || fail "velta ended before the signal: $(cat "$work/err")"
+  started=$(now_ms)
+  kill -TERM "$velta_pid"
+  expect_exit_within 1000 "$started"
+  [ "$exit_code" -eq 143 ] || fail "exit code $exit_code: $(cat "$work/err")"
+  grep -q "^velta: interrupted by signal 15" "$work/err" || fail "no line for the signal: $(cat "$work/err")"
+  [ -z "$(ls -A "$work" | grep 'out\.mp4')" ] || fail "a video was left: $(ls -A "$work")"
   ;;
 start-Escape)
   write_show "$quick" slow
