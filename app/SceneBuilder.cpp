@@ -12,8 +12,8 @@
 namespace {
 
 // How long a destroyed builder waits for its worker to stop before leaving
-// it: well within the second every way out may take.
-constexpr auto kStopWait = std::chrono::milliseconds(300);
+// it: well within the second every way out may take, for two of them.
+constexpr auto kStopWait = std::chrono::milliseconds(200);
 constexpr auto kPollStep = std::chrono::milliseconds(5);
 
 std::string place(const ShowModel& show, const ShowPicture& source) {

@@ -69,6 +69,8 @@ public:
 
     // Whether the worker is done (pictures() will not wait).
     bool ready() const;
+    // Asks the worker to stop at its next step, without waiting for it.
+    void abandon() { job_->abandoned = true; }
     // Waits for the worker while `keepWaiting` (asked every few milliseconds)
     // says so; true once it is done, false when the wait was given up.
     bool wait(const std::function<bool()>& keepWaiting);

@@ -79,10 +79,19 @@ void ShowReload::poll() {
     if (!saved.empty()) {
         for (const std::string& file : saved)
             if (file != showPath_) saved_.insert(file);
-        // Read again once the reading or the pictures under way are done.
-        if (reading_ || builder_) stale_ = true;
-        else reread();
+        if (reading_ || (builder_ && abandoned_)) {
+            stale_ = true;  // read again once that is done
+        } else if (builder_) {
+            // Pictures for a show already out of date: they are given up
+            // (the worker stops at its next step) and the show read anew.
+            builder_->abandon();
+            abandoned_ = std::move(builder_);
+            reread();
+        } else {
+            reread();
+        }
     }
+    if (abandoned_ && abandoned_->ready()) abandoned_.reset();
     if (reading_ && reading_->ready()) takeShow();
     if (builder_ && builder_->ready()) takePictures();
 }

@@ -4,7 +4,8 @@
 // frame loop; when its pictures are the same (and none of their files was
 // saved) the scene takes the new show at once, else the pictures that
 // changed are made on a worker (the others keep their textures) while the
-// old show plays on, and swapped in when they are ready. Either way the show
+// old show plays on, and swapped in when they are ready (a save meanwhile
+// gives them up and starts again). Either way the show
 // is then replayed to the show time on the screen, as a seek does, with the
 // music left where it is and pause and loop as they were. A fault (in the
 // show or in a picture) changes nothing that plays: it is reported once, and
@@ -68,6 +69,7 @@ private:
     FileWatch watch_;
     std::unique_ptr<ShowRead> reading_;      // the saved show being read, off the frame loop
     std::unique_ptr<SceneBuilder> builder_;  // pictures being made for the next show
+    std::unique_ptr<SceneBuilder> abandoned_;  // pictures given up for a later save, stopping
     bool stale_ = false;   // saved again while they were made: read once more after
     std::set<std::string> saved_;  // picture files saved since the playing show's pictures were made
     std::string fault_;    // as last reported

@@ -65,10 +65,10 @@ protected:
                                               [this](const std::string& line) { reports.push_back(line); });
     }
 
-    // Polls until `done` or 10 s have passed.
+    // Polls until `done` or `seconds` have passed.
     template <typename Done>
-    bool pollUntil(Done done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool pollUntil(Done done, int seconds = 10) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < until) {
             reload->poll();
             if (done()) return true;
@@ -151,6 +151,25 @@ TEST_F(ShowReloadTest, ASavedPictureIsMadeAgainAloneAndTheOthersKeepTheirTexture
     writePicture(dir + "/b.png", 0x60);
     ASSERT_TRUE(pollUntil([&] { return firstTexel(1) == 0x60606060u; }));
     EXPECT_EQ(reports.back(), "");
+}
+
+// Saved again while a slow picture is being made: that work is given up and
+// the latest show plays without waiting for it.
+TEST_F(ShowReloadTest, ASaveDuringASlowBuildStartsAgainAtOnce) {
+    std::string program = "program 4096x4096 layers 2 rgb 1 1 1\nPlasma layer=0 seed=2 smoothness=1\n";
+    for (int i = 0; i < 7; ++i)  // 3.5 G value steps: tens of seconds, within the work limit
+        program += std::string("SineWarp dst=") + (i % 2 ? "0 src=1" : "1 src=0") +
+                   " freqH=3 freqV=3 ampH=0.01 ampV=0.01 phaseH=0.01 phaseV=0.01\n";
+    write(dir + "/slow.vtx", program);
+    start(dir + "/s.show");
+    write(dir + "/s.show", showText("3s", "picture slow file=\"slow.vtx\"\n"));
+    reload->poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // read, and the picture begun
+    reload->poll();
+    write(dir + "/s.show", showText("4s"));
+    // Well before the picture could be done (seconds, even in the release build).
+    ASSERT_TRUE(pollUntil([&] { return demo.showModel->lengthMs == 4000; }, 2));
+    EXPECT_TRUE(reports.empty()) << reports[0];
 }
 
 // The show's folder removed and made again, then replaced by a link; the
