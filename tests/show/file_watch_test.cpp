@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +80,26 @@ TEST_F(FileWatchTest, FoldersRemovedMadeAgainOrReplacedByALinkAreFollowed) {
         write(show, step.what);
         EXPECT_EQ(watch.changes(), std::vector<std::string>{show});
     }
+}
+
+// More events than the kernel queues: the ones dropped may have been saves,
+// so every file counts as changed, and the watch goes on.
+TEST_F(FileWatchTest, AnOverflowedQueueCountsAsEveryFileSaved) {
+    FileWatch watch;
+    std::string error;
+    const std::string show = folder + "/a.show", program = folder + "/b.vtx";
+    ASSERT_TRUE(watch.watch({show, program}, &error)) << error;
+    std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
+    int limit = 16384;
+    limitFile >> limit;
+    if (limit > 200000) GTEST_SKIP() << "the kernel queues " << limit << " events";
+    // Each file made and written here is two events or more.
+    for (int i = 0; i <= limit / 2; ++i) write(folder + "/n" + std::to_string(i), "");
+    std::vector<std::string> changed = watch.changes();
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changed, (std::vector<std::string>{show, program}));
+    write(show, "after");
+    EXPECT_EQ(watch.changes(), std::vector<std::string>{show});
 }
 
 // A folder not there yet is watched from the one above it.
