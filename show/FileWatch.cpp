@@ -118,7 +118,8 @@ bool FileWatch::setUp(std::string* error) {
     bool all = true;
     for (const auto& [folder, what] : wanted) {
         // A folder only on the way is not told of every file written in it.
-        const uint32_t mask = (what.saved.empty() ? 0 : kSaved) | kEntry | kSelf | IN_ONLYDIR;
+        // Added to what the watch had: two spellings may be one folder.
+        const uint32_t mask = (what.saved.empty() ? 0 : kSaved) | kEntry | kSelf | IN_ONLYDIR | IN_MASK_ADD;
         const int wd = inotify_add_watch(fd_, folder.c_str(), mask);
         if (wd < 0) {
             // Not there (yet): the folder above sees it made.
