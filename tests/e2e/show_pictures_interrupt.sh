@@ -10,6 +10,8 @@
 #   start-Escape  Escape in the window while they are made at start
 #   capture-TERM  SIGTERM 1.5 s into their making for a capture: no video,
 #                 no temporary left
+#   title-bytes   a saved show whose fault quotes control bytes: escaped on
+#                 stderr and in the window's title, never sent as they are
 #   reload-TERM   SIGTERM 1.5 s into their making after a save
 #   reload-Escape Escape, the same
 VELTA=$1
@@ -97,6 +99,21 @@ capture-TERM)
   [ "$exit_code" -eq 143 ] || fail "exit code $exit_code: $(cat "$work/err")"
   grep -q "^velta: interrupted by signal 15" "$work/err" || fail "no line for the signal: $(cat "$work/err")"
   [ -z "$(ls -A "$work" | grep 'out\.mp4')" ] || fail "a video was left: $(ls -A "$work")"
+  ;;
+title-bytes)
+  write_show "$quick"
+  start_velta "$show" --windowed --loop 0:10000
+  id=$(wait_window '^velta') || exit 1
+  wait_title "$playing"
+  write_show "$(printf 'builtin=\033]0;PWNED\007')"
+  wait_title 'ERROR .*PWNED'
+  # xprop writes a backslash as \\ and a control byte as \NNN.
+  name=$(xprop -id "$id" _NET_WM_NAME)
+  grep -qF '\\x1b]0;PWNED\\x07' <<<"$name" || fail "the title: $name"
+  grep -qF '\033' <<<"$name" && fail "the title holds the raw bytes: $name"
+  grep -qF '\x1b]0;PWNED\x07' "$work/err" || fail "stderr: $(od -c "$work/err" | head)"
+  grep -q $'\033' "$work/err" && fail "stderr holds the raw bytes: $(od -c "$work/err" | head)"
+  escape_ends_show "$id"
   ;;
 start-Escape)
   write_show "$quick" slow
