@@ -75,7 +75,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     if (!recorder) catchInterrupts();
     // The scene's pictures need no GL: they are made on a worker while the
     // window and context are made.
-    SceneBuilder sceneBuilder(options.show, options.maxMemory);
+    SceneBuilder sceneBuilder(options.show, options.pictureLimits);
     // The class outlives the window: declared first, destroyed last.
     GLWindowClass windowClass;
     GLWindow window(windowClass);
@@ -105,6 +105,15 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     }
 
     int result = 0;
+    // A slow picture may be waited for; a signal, Escape or the window
+    // closed end that wait as they end the show (the worker is left to stop).
+    if (!sceneBuilder.wait([] { return interruptSignal() == 0 && pumpMessage(); })) {
+        window.close();
+        const int signal = interruptSignal();
+        if (signal == 0) return 0;  // the window closed
+        failure = interruptionText(signal);
+        return exitCodeForSignal(signal);
+    }
     {
         Demo demo;
         if (!demo.init(&sceneBuilder, &failure)) {
@@ -132,7 +141,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             // A show file plays anew when it or a file it uses is saved.
             std::unique_ptr<ShowReload> reload;
             if (!options.showPath.empty()) {
-                reload = std::make_unique<ShowReload>(demo, transport, options.showPath, options.maxMemory,
+                reload = std::make_unique<ShowReload>(demo, transport, options.showPath, options.pictureLimits,
                                                       [&live](const std::string& fault) {
                                                           if (!fault.empty()) std::fprintf(stderr, "velta: %s\n", fault.c_str());
                                                           live.showFault(fault);
@@ -192,6 +201,6 @@ int runApplication(FrameRecorder& recorder, std::string& failure, const RunOptio
     RunOptions hidden;  // no question, no sound device: the recorder's run
     hidden.screen = ScreenChoice::Windowed;
     hidden.show = show.show;
-    hidden.maxMemory = show.maxMemory;
+    hidden.pictureLimits = show.pictureLimits;
     return run(hidden, &recorder, failure);
 }

@@ -10,7 +10,7 @@
 #include "app/FrameLoop.h"
 #include "app/Transport.h"
 #include "compat/win32.h"
-#include "image/MemoryLimit.h"
+#include "app/PictureLimits.h"
 #include "show/ShowModel.h"
 
 enum class ScreenChoice {
@@ -32,7 +32,7 @@ struct RunOptions {
     bool sizeChosen = false;
     std::shared_ptr<const ShowModel> show;      // null: the built-in show
     std::string showPath;                       // its file, watched while it plays; empty: built in
-    uint64_t maxMemory = defaultMemoryLimit;    // --max-memory: what the show's pictures may take
+    PictureLimits pictureLimits;                // --max-memory, --max-work: what the show's pictures may take
 };
 
 // Takes the place of the live window's clock and presentation in a run that

@@ -48,7 +48,10 @@ const Option kOptions[] = {
     {"print-show", 0, nullptr, "write the built-in show's text to standard output, a start for a show of your own "
                                "(docs/show-language.md)"},
     {"max-memory", 0, "SIZE", "refuse a show whose pictures would take more memory than SIZE bytes (K, M or G "
-                              "suffix: 512M, 2G; default 1G)"},
+                              "suffix: 512M, 2G; default 1G): their pixels while they are made and their "
+                              "textures, those of the playing show included while a saved show's are made"},
+    {"max-work", 0, "COUNT", "refuse a show with a texture program whose run would take more than COUNT value "
+                             "steps (K, M or G suffix; default 4G, under a minute), as velta-texgen --max-work does"},
     {"windowed", 0, nullptr, "open the window (640 x 480 unless --size) without asking"},
     {"fullscreen", 0, nullptr, "fill the screen without asking, the picture centred between black bars; "
                                "drawn at the screen's own resolution, smaller when frames cannot keep up with "
@@ -150,8 +153,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (result.printShow && argc > 2) return fail("--print-show takes no other option or argument");
     if (arguments.has("max-memory")) {
         const std::string size = arguments.value("max-memory");
-        if (!parseMemorySize(size, result.run.maxMemory))
+        if (!parseMemorySize(size, result.run.pictureLimits.memory))
             return fail("--max-memory takes a size such as 512M or 2G, not '" + size + "'");
+    }
+    if (arguments.has("max-work")) {
+        const std::string count = arguments.value("max-work");
+        if (!parseMemorySize(count, result.run.pictureLimits.work))
+            return fail("--max-work takes a count such as 500M or 64G, not '" + count + "'");
     }
 
     const bool windowed = arguments.has("windowed"), fullScreen = arguments.has("fullscreen");
@@ -191,7 +199,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         const std::string value = arguments.value(name);
         int32_t& target = name[0] == 'f' ? result.captureSettings.fromMs : result.captureSettings.toMs;
         if (!parseMs(value, target))
-            return fail("bad time '" + value + "' for --" + name + " (milliseconds, a whole number)");
+            return fail("bad time '" + value + "' for --" + name + " (milliseconds, a whole number from 0 to " +
+                        std::to_string(kMostMs) + ")");
     }
     const bool captureOnly = arguments.has("fps") || arguments.has("from") || arguments.has("to");
     if (!result.capture && captureOnly) return fail("--fps, --from and --to need --capture");

@@ -58,23 +58,48 @@ bool Demo::init(SceneBuilder* builder, std::string* failure) {
 bool Demo::usePictures(std::shared_ptr<const ShowModel> model, ScenePictures& pictures) {
     root = nullptr;
     show.reset();
-    delete texturePool;
+    TexturePool* old = texturePool;
     texturePool = new TexturePool(kPoolSlots);
     showModel = std::move(model);
-    // Each picture in the next slot, in the show's order, with its settings.
+    // Each picture in the next slot, in the show's order, with its settings;
+    // one the reload kept takes over the old slot's texture as it is.
     bool complete = true;
-    for (const std::unique_ptr<ScenePicture>& picture : pictures.pictures) {
+    for (size_t i = 0; i < pictures.pictures.size(); ++i) {
         const int32_t slot = texturePool->createSlot();
         if (slot < 0) {
             complete = false;
             continue;
         }
+        const int32_t from = i < pictures.reused.size() ? pictures.reused[i] : -1;
+        if (from >= 0) {
+            if (old && from < old->capacity && old->textures[from]) {
+                delete texturePool->textures[slot];
+                texturePool->textures[slot] = old->textures[from];
+                old->textures[from] = nullptr;
+            } else {
+                complete = false;
+            }
+            continue;
+        }
+        ScenePicture& picture = *pictures.pictures[i];
         Texture* texture = texturePool->get(slot);
-        texture->internalFormat = picture->alpha ? 1 : 0;
-        texture->filter = picture->filter;
-        texture->wrap = picture->wrap;
+        texture->internalFormat = picture.alpha ? 1 : 0;
+        texture->filter = picture.filter;
+        texture->wrap = picture.wrap;
         texture->envMode = kEnvModulate;
-        texture->upload(picture->pixels);
+        texture->upload(picture.pixels);
+        // The driver holds its own copy: the pixels need not outlive it.
+        picture.pixels.release();
     }
+    delete old;
     return complete;
+}
+
+uint64_t Demo::textureBytes() const {
+    uint64_t bytes = 0;
+    if (!texturePool) return 0;
+    for (int32_t i = 0; i < texturePool->capacity; ++i)
+        if (const Texture* texture = texturePool->textures[i])
+            bytes += static_cast<uint64_t>(texture->width) * static_cast<uint64_t>(texture->height) * 4;
+    return bytes;
 }

@@ -29,8 +29,13 @@ public:
 
     // Replaces the textures by `pictures` (made for `model`, which becomes
     // the scene's show) in a new pool; the show is built again on its next
-    // event. False when a picture got no texture.
+    // event. A picture that pictures.reused names takes over that texture of
+    // the old pool; the others' pixels are released once uploaded (the
+    // driver keeps its copy). False when a picture got no texture.
     bool usePictures(std::shared_ptr<const ShowModel> model, ScenePictures& pictures);
+
+    // What the textures hold in the driver: 4 bytes a pixel.
+    uint64_t textureBytes() const;
 
     Layer* root = nullptr;                // not owned; set by the timeline
     TexturePool* texturePool = nullptr;   // owned

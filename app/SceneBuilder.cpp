@@ -2,29 +2,70 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/BuiltinShow.h"
 #include "app/ScenePictureFiles.h"
+#include "tools/cli/Interrupts.h"
 
-bool ScenePictures::build(const ShowModel& show, uint64_t memoryLimit) {
+namespace {
+
+// How long a destroyed builder waits for its worker to stop before leaving
+// it: well within the second every way out may take, for two of them.
+constexpr auto kStopWait = std::chrono::milliseconds(200);
+constexpr auto kPollStep = std::chrono::milliseconds(5);
+
+std::string place(const ShowModel& show, const ShowPicture& source) {
+    return show.source + ":" + std::to_string(source.line) + ":" + std::to_string(source.column) + ": picture '" +
+           source.name + "': ";
+}
+
+// A reload makes its pictures beside the playing show's textures: when that
+// is what left too little, the line says so.
+std::string heldNote(const std::string& reason, const std::string& asRead, uint64_t held) {
+    if (held == 0 || reason == asRead) return "";
+    return " (the playing show's pictures hold " + describeBytes(held) + " of it until these replace them)";
+}
+
+}  // namespace
+
+bool ScenePictures::build(const ShowModel& show, const PictureLimits& limits, const PictureReuse& reuse,
+                          const std::function<bool()>& stop) {
     pictures.clear();
     pictures.reserve(show.pictures.size());
+    reused.assign(show.pictures.size(), -1);
     made = false;
     error.clear();
-    uint64_t total = 0;
+    uint64_t total = reuse.held;
     for (size_t i = 0; i < show.pictures.size(); ++i) {
         const ShowPicture& source = show.pictures[i];
+        pictures.push_back(nullptr);
+        if (i < reuse.from.size() && reuse.from[i] >= 0) {
+            reused[i] = reuse.from[i];
+            continue;
+        }
+        if (stop && stop()) {
+            error = "stopped";
+            pictures.clear();
+            return false;
+        }
+        pictures[i] = std::make_unique<ScenePicture>();
         std::string why;
-        pictures.push_back(std::make_unique<ScenePicture>());
         // Each file's reader keeps within what the pictures before it left.
-        if (!makeScenePicture(source, *pictures[i], memoryLimit - total, why)) {
-            error = show.source + ":" + std::to_string(source.line) + ":" + std::to_string(source.column) +
-                    ": picture '" + source.name + "': " + why;
+        const uint64_t left = total < limits.memory ? limits.memory - total : 0;
+        if (!makeScenePicture(source, *pictures[i], {left, limits.work}, stop, why)) {
+            const std::string reason = inShareOfMemoryLimit(why, left, limits.memory);
+            error = stop && stop() ? "stopped" : place(show, source) + reason + heldNote(reason, why, reuse.held);
             pictures.clear();
             return false;
         }
         total += static_cast<uint64_t>(pictures[i]->pixels.width) * pictures[i]->pixels.height * 4;
-        if (total > memoryLimit) {
-            error = show.source + ": " + overMemoryLimit("its pictures", total, memoryLimit);
+        if (total > limits.memory) {
+            error = place(show, source) +
+                    overMemoryLimit(reuse.held ? "the new pictures with those the playing show holds"
+                                               : "this picture with those before it",
+                                    total, limits.memory);
             pictures.clear();
             return false;
         }
@@ -33,29 +74,52 @@ bool ScenePictures::build(const ShowModel& show, uint64_t memoryLimit) {
     return true;
 }
 
-SceneBuilder::SceneBuilder(std::shared_ptr<const ShowModel> show, uint64_t memoryLimit)
-    : show_(show ? std::move(show) : builtinShowModel()), memoryLimit_(memoryLimit) {
+void SceneBuilder::Job::run() {
+    if (show)
+        pictures.build(*show, limits, reuse, [this] { return abandoned.load() || interruptSignal() != 0; });
+    finished = true;
+}
+
+SceneBuilder::SceneBuilder(std::shared_ptr<const ShowModel> show, const PictureLimits& limits, PictureReuse reuse)
+    : job_(std::make_shared<Job>()) {
+    job_->show = show ? std::move(show) : builtinShowModel();
+    job_->limits = limits;
+    job_->reuse = std::move(reuse);
     // Signals stay with the main thread, where the show handles them: the
     // worker starts with all of them blocked.
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    running_ = pthread_create(&worker_, nullptr, &SceneBuilder::work, this) == 0;
+    auto* shared = new std::shared_ptr<Job>(job_);
+    running_ = pthread_create(&worker_, nullptr, &SceneBuilder::work, shared) == 0;
+    if (!running_) delete shared;
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 SceneBuilder::~SceneBuilder() {
-    if (running_) pthread_join(worker_, nullptr);
+    if (!running_) return;
+    job_->abandoned = true;
+    const auto until = std::chrono::steady_clock::now() + kStopWait;
+    while (!job_->finished && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPollStep);
+    if (job_->finished) pthread_join(worker_, nullptr);
+    else pthread_detach(worker_);  // it ends by itself, on its own copy of the job
 }
 
-void* SceneBuilder::work(void* self) {
-    auto* builder = static_cast<SceneBuilder*>(self);
-    if (builder->show_) builder->pictures_.build(*builder->show_, builder->memoryLimit_);
-    builder->finished_ = true;
+void* SceneBuilder::work(void* shared) {
+    const std::unique_ptr<std::shared_ptr<Job>> job(static_cast<std::shared_ptr<Job>*>(shared));
+    (*job)->run();
     return nullptr;
 }
 
-bool SceneBuilder::ready() { return !running_ || finished_; }
+bool SceneBuilder::ready() const { return !running_ || job_->finished; }
+
+bool SceneBuilder::wait(const std::function<bool()>& keepWaiting) {
+    while (!ready()) {
+        if (!keepWaiting()) return false;
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return true;
+}
 
 ScenePictures& SceneBuilder::pictures() {
     if (running_) {
@@ -64,9 +128,9 @@ ScenePictures& SceneBuilder::pictures() {
         built_ = true;
     }
     if (!built_) {
-        if (show_) pictures_.build(*show_, memoryLimit_);
+        job_->run();
         built_ = true;
     }
-    if (!show_ && pictures_.error.empty()) pictures_.error = "the built-in show does not read";
-    return pictures_;
+    if (!job_->show && job_->pictures.error.empty()) job_->pictures.error = "the built-in show does not read";
+    return job_->pictures;
 }

@@ -1,10 +1,18 @@
 #include "app/ScenePictureFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "app/BuiltinPrograms.h"
 #include "image/BuiltinImages.h"
 #include "image/Gradient.h"
 #include "image/PackedImage.h"
 #include "texgen/GeneratedImage.h"
+#include "texgen/ProgramCost.h"
 #include "texgen/ProgramLoader.h"
 #include "texgen/ProgramValidator.h"
 #include "tools/pngio/PngFile.h"
@@ -15,9 +23,26 @@ namespace {
 
 // The program's picture, uploaded later with an alpha channel when it has an
 // alpha layer (as generateImageTo would).
-bool makeGenerated(const TextureProgram& program, ScenePicture& picture) {
+bool makeGenerated(const TextureProgram& program, ScenePicture& picture, const std::function<bool()>& stop = {}) {
     picture.alpha = program.alphaLayer != -1;
-    return generateImage(program, picture.pixels);
+    return generateImage(program, picture.pixels, stop);
+}
+
+// A picture is read again on every reload and is never waited for: a FIFO
+// (read once, and its open waits for a writer), a device or a folder is
+// refused before any reader opens it. Opening without waiting tells which it
+// is even for a FIFO nobody writes to.
+bool regularFile(const std::string& path, std::string& error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot open '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    if (!regular) error = "'" + path + "' is not a regular file (a picture is read again on every save)";
+    return regular;
 }
 
 bool builtin(BuiltinPicture which, ScenePicture& picture, std::string& error) {
@@ -70,17 +95,22 @@ bool packedFile(const std::string& path, ScenePicture& picture, uint64_t memoryL
     return true;
 }
 
-bool programFile(const std::string& path, ScenePicture& picture, uint64_t memoryLimit, std::string& error) {
+bool programFile(const std::string& path, ScenePicture& picture, const PictureLimits& limits,
+                 const std::function<bool()>& stop, std::string& error) {
     ProgramFile file;
-    if (!loadProgram(path, file, &error, memoryLimit)) return false;
+    if (!loadProgram(path, file, &error, limits.memory)) return false;
     const TextureProgram program = file.program();
     const ProgramCheck check = validateProgram(program);
     if (!check.ok()) {
         error = describeFault(check, program);
         return false;
     }
-    if (!makeGenerated(program, picture)) {
-        error = "the program did not run";
+    if (const uint64_t work = programWork(program); work > limits.work) {
+        error = overWorkLimit(work, limits.work) + " (see --max-work)";
+        return false;
+    }
+    if (!makeGenerated(program, picture, stop)) {
+        error = stop && stop() ? "stopped" : "the program did not run";
         return false;
     }
     return true;
@@ -88,15 +118,17 @@ bool programFile(const std::string& path, ScenePicture& picture, uint64_t memory
 
 }  // namespace
 
-bool makeScenePicture(const ShowPicture& source, ScenePicture& picture, uint64_t memoryLimit, std::string& error) {
+bool makeScenePicture(const ShowPicture& source, ScenePicture& picture, const PictureLimits& limits,
+                      const std::function<bool()>& stop, std::string& error) {
     picture.filter = source.filter;
     picture.wrap = source.wrap;
     picture.alpha = true;
+    if (source.file != PictureFile::None && !regularFile(source.path, error)) return false;
     switch (source.file) {
     case PictureFile::None: return builtin(source.builtin, picture, error);
-    case PictureFile::Png: return png(source.path, picture, memoryLimit, error);
-    case PictureFile::Packed: return packedFile(source.path, picture, memoryLimit, error);
-    case PictureFile::Program: return programFile(source.path, picture, memoryLimit, error);
+    case PictureFile::Png: return png(source.path, picture, limits.memory, error);
+    case PictureFile::Packed: return packedFile(source.path, picture, limits.memory, error);
+    case PictureFile::Program: return programFile(source.path, picture, limits, stop, error);
     }
     return false;
 }

@@ -4,8 +4,9 @@
 
 #include "app/Demo.h"
 #include "app/SceneBuilder.h"
+#include "app/ShowRead.h"
 #include "app/Transport.h"
-#include "show/ShowFile.h"
+#include "tools/cli/PrintableText.h"
 
 namespace {
 
@@ -13,20 +14,36 @@ constexpr uint32_t kIdlePollMs = 200;
 
 }  // namespace
 
-bool samePictures(const ShowModel& a, const ShowModel& b) {
-    return std::equal(a.pictures.begin(), a.pictures.end(), b.pictures.begin(), b.pictures.end(),
-                      [](const ShowPicture& x, const ShowPicture& y) {
-                          return x.file == y.file && x.builtin == y.builtin && x.path == y.path &&
-                                 x.filter == y.filter && x.wrap == y.wrap;
-                      });
+bool samePicture(const ShowPicture& x, const ShowPicture& y) {
+    return x.file == y.file && x.builtin == y.builtin && x.path == y.path && x.filter == y.filter && x.wrap == y.wrap;
 }
 
-ShowReload::ShowReload(Demo& demo, Transport& transport, std::string showPath, uint64_t memoryLimit,
+bool samePictures(const ShowModel& a, const ShowModel& b) {
+    return std::equal(a.pictures.begin(), a.pictures.end(), b.pictures.begin(), b.pictures.end(), samePicture);
+}
+
+std::vector<int32_t> keptPictures(const ShowModel& playing, const ShowModel& next, const std::set<std::string>& saved) {
+    std::vector<int32_t> from(next.pictures.size(), -1);
+    std::vector<bool> taken(playing.pictures.size(), false);
+    for (size_t i = 0; i < next.pictures.size(); ++i) {
+        const ShowPicture& picture = next.pictures[i];
+        if (picture.file != PictureFile::None && saved.count(picture.path)) continue;
+        for (size_t j = 0; j < playing.pictures.size(); ++j)
+            if (!taken[j] && samePicture(playing.pictures[j], picture)) {
+                taken[j] = true;
+                from[i] = static_cast<int32_t>(j);
+                break;
+            }
+    }
+    return from;
+}
+
+ShowReload::ShowReload(Demo& demo, Transport& transport, std::string showPath, const PictureLimits& limits,
                        std::function<void(const std::string&)> report)
     : demo_(demo),
       transport_(transport),
       showPath_(std::move(showPath)),
-      memoryLimit_(memoryLimit),
+      limits_(limits),
       report_(std::move(report)),
       watched_(demo.showModel) {
     watchFiles();
@@ -60,32 +77,62 @@ void ShowReload::watchFiles() {
 void ShowReload::poll() {
     const std::vector<std::string> saved = watch_.changes();
     if (!saved.empty()) {
-        const bool picturesSaved = std::any_of(saved.begin(), saved.end(), [this](const std::string& file) {
-            return file != showPath_;
-        });
-        if (builder_) stale_ = true;  // read again once the pictures under way are done
-        else reread(picturesSaved);
+        for (const std::string& file : saved)
+            if (file != showPath_) saved_.insert(file);
+        if (reading_ || (builder_ && abandoned_)) {
+            stale_ = true;  // read again once that is done
+        } else if (builder_) {
+            // Pictures for a show already out of date: they are given up
+            // (the worker stops at its next step) and the show read anew.
+            builder_->abandon();
+            abandoned_ = std::move(builder_);
+            reread();
+        } else {
+            reread();
+        }
     }
+    if (abandoned_ && abandoned_->ready()) abandoned_.reset();
+    if (reading_ && reading_->ready()) takeShow();
     if (builder_ && builder_->ready()) takePictures();
 }
 
-void ShowReload::reread(bool picturesSaved) {
-    auto model = std::make_shared<ShowModel>();
+void ShowReload::reread() { reading_ = std::make_unique<ShowRead>(showPath_); }
+
+void ShowReload::takeShow() {
     std::string error;
-    if (!loadShowFile(showPath_, *model, &error)) {
+    const std::shared_ptr<ShowModel> model = reading_->take(error);
+    reading_.reset();
+    if (stale_) {
+        // Saved again meanwhile: what was read may be out of date.
+        stale_ = false;
+        reread();
+        return;
+    }
+    if (!model) {
         fault(error);
         return;
     }
     // The new show's files are the ones to watch from now on.
     watched_ = model;
     watchFiles();
-    if (!picturesSaved && demo_.showModel && samePictures(*demo_.showModel, *model)) {
+    // Pictures whose source is the same and whose file was not saved since
+    // the playing show's were made keep their textures; only the rest are
+    // made, beside the textures that play until they are ready.
+    PictureReuse reuse;
+    if (demo_.showModel) reuse.from = keptPictures(*demo_.showModel, *model, saved_);
+    const bool allKept = demo_.showModel && model->pictures.size() == demo_.showModel->pictures.size() &&
+                         std::all_of(reuse.from.begin(), reuse.from.end(), [n = 0](int32_t from) mutable {
+                             return from == n++;
+                         });
+    if (allKept) {
         demo_.showModel = model;
+        saved_.clear();
         transport_.replayNow();
         fixed();
         return;
     }
-    builder_ = std::make_unique<SceneBuilder>(model, memoryLimit_);
+    reuse.held = demo_.textureBytes();
+    builder_ = std::make_unique<SceneBuilder>(model, limits_, std::move(reuse));
 }
 
 void ShowReload::takePictures() {
@@ -94,7 +141,7 @@ void ShowReload::takePictures() {
     if (stale_) {
         // Saved again meanwhile: what was made may be out of date.
         stale_ = false;
-        reread(true);
+        reread();
         return;
     }
     if (!pictures.made) {
@@ -105,14 +152,18 @@ void ShowReload::takePictures() {
         fault(showPath_ + ": a picture got no texture");
         return;
     }
+    saved_.clear();
     transport_.replayNow();
     fixed();
 }
 
 void ShowReload::fault(const std::string& message) {
-    if (message == fault_) return;
-    fault_ = message;
-    report_(message);
+    // Shown on the terminal and in the title: the file's bytes must not
+    // reach either as they are.
+    const std::string shown = printableText(message);
+    if (shown == fault_) return;
+    fault_ = shown;
+    report_(shown);
 }
 
 void ShowReload::fixed() {

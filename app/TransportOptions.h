@@ -23,3 +23,5 @@ bool checkTransportLimits(const TransportSettings& settings, int32_t lengthMs, s
 
 // Milliseconds as the options write them: digits only, at most 9 of them.
 bool parseMs(std::string_view text, int32_t& value);
+// The most parseMs takes: nine digits.
+constexpr int32_t kMostMs = 999999999;

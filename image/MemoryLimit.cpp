@@ -1,9 +1,5 @@
 #include "image/MemoryLimit.h"
 
-namespace {
-
-// Whole MiB, MiB to one decimal rounded up (so nothing over a limit reads
-// as equal to it), or bytes below one MiB.
 std::string describeBytes(uint64_t bytes) {
     constexpr uint64_t mib = uint64_t{1} << 20;
     if (bytes < mib) return std::to_string(bytes) + " bytes";
@@ -16,8 +12,6 @@ std::string describeBytes(uint64_t bytes) {
     }
     return std::to_string(whole) + "." + std::to_string(tenths) + " MiB";
 }
-
-}  // namespace
 
 bool parseMemorySize(const std::string& text, uint64_t& bytes) {
     size_t digits = 0;
@@ -44,4 +38,12 @@ bool parseMemorySize(const std::string& text, uint64_t& bytes) {
 
 std::string overMemoryLimit(const std::string& what, uint64_t bytes, uint64_t limit) {
     return what + " needs " + describeBytes(bytes) + ", over the memory limit of " + describeBytes(limit);
+}
+
+std::string inShareOfMemoryLimit(const std::string& reason, uint64_t share, uint64_t limit) {
+    const std::string tail = ", over the memory limit of " + describeBytes(share);
+    if (share == limit || reason.size() < tail.size() || reason.compare(reason.size() - tail.size(), tail.size(), tail) != 0)
+        return reason;
+    return reason.substr(0, reason.size() - tail.size()) + ", over the " + describeBytes(share) +
+           " left of the memory limit of " + describeBytes(limit);
 }

@@ -57,6 +57,9 @@ bool loadShowFile(const std::string& path, ShowModel& model, std::string* error,
     }
     close(fd);
     text.resize(got);
+    // A byte-order mark, as some editors write UTF-8, is not the show's text
+    // (texture programs skip one too).
+    if (text.compare(0, 3, "\xef\xbb\xbf") == 0) text.erase(0, 3);
     ShowError fault;
     if (!readShow(text, folderOf(path), model, &fault)) {
         if (error) *error = formatShowError(path, fault);

@@ -5,13 +5,13 @@
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
 
-bool generateImage(const TextureProgram& program, PixelImage& picture) {
+bool generateImage(const TextureProgram& program, PixelImage& picture, const std::function<bool()>& stop) {
     GenLayerPool pool;
     ProgramRunner runner(&pool);
     // The runner packs straight into the caller's picture.
     delete runner.image;
     runner.image = &picture;
-    const bool made = runner.run(program);
+    const bool made = runner.run(program, stop);
     if (made) runner.pack(program);
     runner.image = nullptr;
     pool.clear();

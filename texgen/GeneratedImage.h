@@ -1,15 +1,17 @@
 #pragma once
 // Texture uploads of generated pictures, completing the image upload family.
 #include <cstdint>
+#include <functional>
 
 #include "image/PixelImage.h"
 #include "image/Texture.h"
 #include "texgen/TextureProgram.h"
 
 // Runs the program on a fresh pool and packs its picture into `picture`;
-// nothing else of the run survives. False for a malformed program. No GL:
-// a show's pictures are made on a thread of their own and uploaded later.
-bool generateImage(const TextureProgram& program, PixelImage& picture);
+// nothing else of the run survives. False for a malformed program, or when
+// `stop` (asked between operations) says so. No GL: a show's pictures are
+// made on a thread of their own and uploaded later.
+bool generateImage(const TextureProgram& program, PixelImage& picture, const std::function<bool()>& stop = {});
 
 // generateImage, then the picture uploaded into the texture (with an alpha
 // channel when the program has an alpha layer). False (nothing uploaded) for

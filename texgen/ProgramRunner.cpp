@@ -19,10 +19,13 @@ bool ProgramRunner::prepare(const TextureProgram& program) {
     return true;
 }
 
-bool ProgramRunner::run(const TextureProgram& program) {
+bool ProgramRunner::run(const TextureProgram& program, const std::function<bool()>& stop) {
     if (!prepare(program)) return false;
     const uint8_t* code = program.code;
-    for (int32_t n = 0; n < program.opCount; ++n) code = executeInstruction(code, pool->layers);
+    for (int32_t n = 0; n < program.opCount; ++n) {
+        if (stop && stop()) return false;
+        code = executeInstruction(code, pool->layers);
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // One run of a texture program over a layer pool, and its packed result.
+#include <functional>
+
 #include "image/PixelImage.h"
 #include "image/Texture.h"
 #include "texgen/GenLayerPool.h"
@@ -18,8 +20,9 @@ public:
     // layers (layers of the same size keep their values). False when the
     // program is malformed; the pool is then untouched.
     bool prepare(const TextureProgram& program);
-    // prepare, then opCount instructions. False (nothing runs) for a malformed program.
-    bool run(const TextureProgram& program);
+    // prepare, then opCount instructions. False (nothing runs) for a malformed
+    // program, and when `stop` (asked before each instruction) says so.
+    bool run(const TextureProgram& program, const std::function<bool()>& stop = {});
     // Packs the program's colour layers into `image` (RGB, or RGBA with an
     // alpha layer). The pool must hold the program's layers (after run).
     bool pack(const TextureProgram& program);

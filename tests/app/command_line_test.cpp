@@ -169,6 +169,35 @@ TEST(CommandLine, CaptureOptionsTable) {
 }
 
 // --quiet silences a capture's progress and closing line: without --capture there is nothing to silence.
+// An option's error names the bound it was held to; the limits for a show's
+// pictures land where the show is played from.
+TEST(CommandLine, BoundsAndPictureLimits) {
+    struct LimitCase {
+        std::vector<const char*> args;
+        const char* error;  // part of it; nullptr when the line is taken
+        uint64_t memory, work;
+    };
+    const LimitCase cases[] = {
+        {{"--capture", "a.mp4", "--to", "1000000000"}, "for --to (milliseconds, a whole number from 0 to 999999999)", 0, 0},
+        {{"--capture", "a.mp4", "--from", "x"}, "for --from (milliseconds, a whole number from 0 to 999999999)", 0, 0},
+        {{"--max-work", "lots"}, "--max-work takes a count such as 500M or 64G, not 'lots'", 0, 0},
+        {{"--max-work", "0"}, "--max-work takes a count", 0, 0},
+        {{}, nullptr, uint64_t{1} << 30, uint64_t{4} << 30},
+        {{"--max-work", "1M", "--max-memory", "2G"}, nullptr, uint64_t{2} << 30, uint64_t{1} << 20},
+    };
+    for (const LimitCase& c : cases) {
+        std::string shown;
+        CommandLine parsed = parseArgs(c.args, shown);
+        if (c.error) {
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << shown << ": '" << parsed.error << "'";
+            continue;
+        }
+        EXPECT_EQ(parsed.error, "") << shown;
+        EXPECT_EQ(parsed.run.pictureLimits.memory, c.memory) << shown;
+        EXPECT_EQ(parsed.run.pictureLimits.work, c.work) << shown;
+    }
+}
+
 TEST(CommandLine, QuietTable) {
     struct Case {
         std::vector<const char*> args;

@@ -149,6 +149,23 @@ TEST_F(DemoTest, PicturesFromTheWorkerAreThoseTheUploadFunctionsMake) {
     }
 }
 
+// The driver keeps its own copy of each picture: the scene's pixels go once
+// uploaded, and what stays is what the textures hold.
+TEST_F(DemoTest, PixelsDoNotOutliveTheirUpload) {
+    SceneBuilder builder;
+    Demo demo;
+    ASSERT_TRUE(demo.init(&builder));
+    const ScenePictures& pictures = builder.pictures();
+    ASSERT_EQ(pictures.pictures.size(), 8u);
+    for (const std::unique_ptr<ScenePicture>& picture : pictures.pictures) {
+        EXPECT_EQ(picture->pixels.pixels, nullptr);
+        EXPECT_EQ(picture->pixels.width, 0);
+    }
+    uint64_t expected = 0;
+    for (const SlotExpectation& slot : kSlots) expected += static_cast<uint64_t>(slot.size) * slot.size * 4;
+    EXPECT_EQ(demo.textureBytes(), expected);
+}
+
 TEST_F(DemoTest, DestroyingTheSceneDeletesItsTextures) {
     std::vector<GLuint> names;
     {

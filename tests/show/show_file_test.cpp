@@ -36,6 +36,27 @@ TEST(ShowFile, AShowIsReadWithItsPathsFromItsOwnFolder) {
     EXPECT_EQ(read, text);
 }
 
+// Editors that write UTF-8 with a byte-order mark: the show reads as without
+// one, and a fault on its first line keeps its column.
+TEST(ShowFile, AByteOrderMarkAtTheStartIsNotTheShows) {
+    const std::string dir = makeTempDir("show_file_bom");
+    const std::string bom = "\xef\xbb\xbf";
+    write(dir + "/a.show", bom + "show length=2s\npicture sun file=\"sun.vtx\"\n");
+    write(dir + "/b.show", bom + "show length=two\n");
+    write(dir + "/c.show", "show length=2s\n" + bom + "\n");  // elsewhere it is no mark
+    ShowModel model;
+    std::string error;
+    ASSERT_TRUE(loadShowFile(dir + "/a.show", model, &error)) << error;
+    EXPECT_EQ(model.lengthMs, 2000);
+    ASSERT_EQ(model.pictures.size(), 1u);
+    EXPECT_EQ(model.pictures[0].line, 2);
+    ShowModel broken;
+    EXPECT_FALSE(loadShowFile(dir + "/b.show", broken, &error));
+    EXPECT_EQ(error.rfind(dir + "/b.show:1:13: ", 0), 0u) << error;
+    EXPECT_FALSE(loadShowFile(dir + "/c.show", broken, &error));
+    EXPECT_EQ(error.rfind(dir + "/c.show:2:", 0), 0u) << error;
+}
+
 TEST(ShowFile, WhatIsNotAShowFileIsRefusedWithOneLine) {
     const std::string dir = makeTempDir("show_file_refused");
     ASSERT_EQ(mkfifo((dir + "/fifo.show").c_str(), 0600), 0);  // nobody writes: must not wait
