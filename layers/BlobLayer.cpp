@@ -21,6 +21,18 @@ void BlobLayer::draw(int32_t time) {
     }
     glColor4f(red.valueAt(time), green.valueAt(time), blue.valueAt(time), 1.0f);
     glLoadIdentity();
+    place(time);
+    if (steady) {
+        ShapeParams from, to;
+        const float factor = mesh.steadyShape(time, from, to);
+        mesh.morph(from, to, factor);
+    } else {
+        mesh.update(time);
+    }
+    restoreRendererState();
+}
+
+void BlobLayer::place(int32_t time) {
     // The remainder keeps the sign of time, as C++'s % does.
     const int32_t yTime = yLoopLength == 0 ? time : time % yLoopLength + yLoopStart;
     const float y = yTrack.valueAt(yTime);
@@ -33,14 +45,6 @@ void BlobLayer::draw(int32_t time) {
     glRotatef(std::sin(t * 0.000046860358f) * 10.0f, 0.0f, 1.0f, 0.0f);
     const float s = scale.valueAt(time);
     if (s != 1.0f) glScalef(s, s, s);
-    if (steady) {
-        ShapeParams from, to;
-        const float factor = mesh.steadyShape(time, from, to);
-        mesh.morph(from, to, factor);
-    } else {
-        mesh.update(time);
-    }
-    restoreRendererState();
 }
 
 void BlobLayer::advanceDraw(int32_t time) {

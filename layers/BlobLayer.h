@@ -24,6 +24,9 @@ public:
     void setSteady(bool on) { steady = on; }
 
     void draw(int32_t time) override;
+    // The blob's transform at a time, multiplied onto the current matrix
+    // (draw starts it from the identity): position, turn, wobbles, scale.
+    void place(int32_t time);
     // Runs the mesh's morph schedule as drawing would: the shapes it morphs
     // between depend on the frames that led to now.
     void advanceDraw(int32_t time) override;
