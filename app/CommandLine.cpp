@@ -47,6 +47,9 @@ const Option kOptions[] = {
                         "it plays, saving it or a file it uses plays the new version from the same time"},
     {"print-show", 0, nullptr, "write the built-in show's text to standard output, a start for a show of your own "
                                "(docs/show-language.md)"},
+    {"print-language", 0, nullptr, "write the show language's reference card to standard output: every statement "
+                                   "with its operands, every property a layer can animate with the layers that "
+                                   "have it and the value it starts with"},
     {"max-memory", 0, "SIZE", "refuse a show whose pictures would take more memory than SIZE bytes (K, M or G "
                               "suffix: 512M, 2G; default 1G)"},
     {"windowed", 0, nullptr, "open the window (640 x 480 unless --size) without asking"},
@@ -112,7 +115,7 @@ const ProgramInfo kVeltaProgram = {
     "velta",
     "[SHOW] [--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--paused] [--loop FROM:TO] [--speed F]\n"
     "[SHOW] --capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME] [--quiet]\n"
-    "--print-show",
+    "--print-show | --print-language",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music, or\n"
     "the show file SHOW (docs/show-language.md), which plays anew when it is saved.\n"
     "Without options it first asks whether to run full screen. Escape ends the show.\n"
@@ -148,6 +151,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return fail("the show file's name is empty");
     result.printShow = arguments.has("print-show");
     if (result.printShow && argc > 2) return fail("--print-show takes no other option or argument");
+    result.printLanguage = arguments.has("print-language");
+    if (result.printLanguage && argc > 2) return fail("--print-language takes no other option or argument");
     if (arguments.has("max-memory")) {
         const std::string size = arguments.value("max-memory");
         if (!parseMemorySize(size, result.run.maxMemory))

@@ -11,6 +11,8 @@
 #include "layers/ShapeRandom.h"
 #include "layers/SpriteLayer.h"
 #include "layers/VolumeLayer.h"
+#include "show/LayerKinds.h"
+#include "show/LayerProperties.h"
 
 namespace {
 
@@ -28,39 +30,18 @@ Track* makeTrack(const ShowTrack& track) {
                            const_cast<float*>(track.values.data()), 0);
 }
 
-// The track reference a property names; the reader let through only the
-// properties the layer's kind has.
-TrackRef* trackOf(Layer* layer, LayerProperty property) {
-    if (auto* sprite = dynamic_cast<SpriteLayer*>(layer)) {
-        switch (property) {
-        case LayerProperty::Scale: return &sprite->scale;
-        case LayerProperty::Rotation: return &sprite->rotation;
-        case LayerProperty::Alpha: return &sprite->alpha;
-        case LayerProperty::X: return &sprite->x;
-        case LayerProperty::Y: return &sprite->y;
-        case LayerProperty::Volume: return nullptr;
-        }
-    }
-    if (auto* blob = dynamic_cast<BlobLayer*>(layer)) {
-        if (property == LayerProperty::X) return &blob->xTrack;
-        if (property == LayerProperty::Y) return &blob->yTrack;
-    }
-    if (auto* volume = dynamic_cast<VolumeLayer*>(layer))
-        if (property == LayerProperty::Volume) return &volume->volume;
-    return nullptr;
-}
-
 }  // namespace
 
 Show::Show(std::shared_ptr<const ShowModel> model) : model_(std::move(model)), stack_(model_->slotCount) {
     ShapeRandom::reset();
     layers_.reserve(model_->layers.size());
     for (const ShowLayer& layer : model_->layers) {
-        switch (layer.kind) {
-        case LayerKind::Sprite: layers_.push_back(std::make_unique<SpriteLayer>()); break;
-        case LayerKind::Blob: layers_.push_back(std::make_unique<BlobLayer>()); break;
-        case LayerKind::Volume: layers_.push_back(std::make_unique<VolumeLayer>()); break;
-        }
+        layers_.push_back(layerKindRow(layer.kind).make());
+        // Each property starts from its row's value, whatever the layer's
+        // class was built with.
+        for (size_t i = 0; i < kLayerPropertyCount; ++i)
+            if (kLayerProperties[i].kinds & kindBit(layer.kind))
+                kLayerProperties[i].track(*layers_.back())->set(new ConstTrack(kLayerProperties[i].initial), kOwned);
     }
 }
 
@@ -115,7 +96,8 @@ void Show::perform(const ShowAction& action, TexturePool* pool) {
         }
         break;
     case ShowAction::Kind::Track:
-        if (TrackRef* track = trackOf(layer, action.property)) track->set(makeTrack(action.track), kOwned);
+        // The reader let through only a property the layer's kind has.
+        kLayerProperties[action.property].track(*layer)->set(makeTrack(action.track), kOwned);
         break;
     case ShowAction::Kind::Put:
         stack_.setSlot(action.slot, layer, kBorrowed);

@@ -49,9 +49,6 @@ struct ShowSlot {
     int32_t index = 0;  // in the stack; slots are drawn in index order
 };
 
-// The animated properties; which kind of layer has which is in ShowReader.cpp.
-enum class LayerProperty : int32_t { Scale, Rotation, Alpha, X, Y, Volume };
-
 struct ShowTrack {
     enum class Kind : int32_t { Constant, Sine, Keys };
     Kind kind = Kind::Constant;
@@ -70,7 +67,7 @@ struct ShowAction {
         Blend,    // on
         Start,    // time: the layer's clock is 0 at this show time
         YLoop,    // time: the blob's y loop length (0: none); it starts with the layer's clock
-        Track,    // property, track
+        Track,    // property (a row of kLayerProperties, show/LayerProperties.h), track
         Put,      // layer into slot
         Clear,    // slot
     };
@@ -81,7 +78,7 @@ struct ShowAction {
     int32_t time = 0;
     bool on = false;
     float rect[6] = {};
-    LayerProperty property = LayerProperty::Scale;
+    int32_t property = 0;
     ShowTrack track;
 };
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "show/LayerKinds.h"
+#include "show/LayerProperties.h"
 #include "show/ShowLimits.h"
 #include "show/ShowValues.h"
 #include "texgen/SourceLine.h"
@@ -22,33 +24,6 @@ const BuiltinName kBuiltins[] = {
 };
 constexpr const char* kBuiltinList = "gradient, packed0, packed1, packed2, packed3, vote, love or credits";
 
-// Which layer kind has which property: one row per property.
-struct PropertyRow {
-    const char* name;
-    LayerProperty property;
-    bool sprite, blob, volume;
-};
-const PropertyRow kProperties[] = {
-    {"scale", LayerProperty::Scale, true, false, false},  {"rotation", LayerProperty::Rotation, true, false, false},
-    {"alpha", LayerProperty::Alpha, true, false, false},  {"x", LayerProperty::X, true, true, false},
-    {"y", LayerProperty::Y, true, true, false},           {"volume", LayerProperty::Volume, false, false, true},
-};
-
-bool kindHas(const PropertyRow& row, LayerKind kind) {
-    return kind == LayerKind::Sprite ? row.sprite : kind == LayerKind::Blob ? row.blob : row.volume;
-}
-
-const char* kindName(LayerKind kind) {
-    return kind == LayerKind::Sprite ? "sprite" : kind == LayerKind::Blob ? "blob" : "volume layer";
-}
-
-std::string propertiesOf(LayerKind kind) {
-    std::string list;
-    for (const PropertyRow& row : kProperties)
-        if (kindHas(row, kind)) list += std::string(list.empty() ? "" : ", ") + row.name;
-    return list;
-}
-
 bool hasSuffix(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
     if (text.size() < n) return false;
@@ -57,8 +32,49 @@ bool hasSuffix(const std::string& text, const char* suffix) {
     return true;
 }
 
+class Reader;
+
+// Where a statement may stand.
+enum class Place { Head, Declaration, Event, Anywhere };
+
+// The reader's statements: one row each, in the order they are listed.
+struct StatementRow {
+    std::string name;
+    Place place;
+    std::vector<std::string> operands;  // its name=value operands
+    bool (Reader::*read)();
+    int32_t layerKind;  // the LayerKind it declares, or -1
+};
+
 class Reader {
 public:
+    static const std::vector<StatementRow>& rows() {
+        static const std::vector<StatementRow> table = [] {
+            std::vector<std::string> setOperands = {"texture", "rect", "units", "blend", "start", "yloop"};
+            for (size_t i = 0; i < kLayerPropertyCount; ++i) setOperands.push_back(kLayerProperties[i].name);
+            std::vector<StatementRow> rows = {
+                {"show", Place::Head, {"length", "music"}, &Reader::show, -1},
+                {"picture", Place::Declaration, {"builtin", "file", "filter", "wrap"}, &Reader::picture, -1},
+                {"stack", Place::Declaration, {"slots"}, &Reader::stack, -1},
+                {"slot", Place::Declaration, {"index"}, &Reader::slot, -1},
+            };
+            for (size_t i = 0; i < kLayerKindCount; ++i)
+                rows.push_back({kLayerKinds[i].statement, Place::Declaration, {}, nullptr,
+                                static_cast<int32_t>(kLayerKinds[i].kind)});
+            const std::vector<StatementRow> events = {
+                {"at", Place::Anywhere, {}, &Reader::at, -1},
+                {"set", Place::Event, setOperands, &Reader::set, -1},
+                {"keys", Place::Event, {}, &Reader::keys, -1},
+                {"sine", Place::Event, {"amplitude", "offset", "frequency"}, &Reader::sine, -1},
+                {"put", Place::Event, {"slot"}, &Reader::put, -1},
+                {"clear", Place::Event, {}, &Reader::clear, -1},
+            };
+            rows.insert(rows.end(), events.begin(), events.end());
+            return rows;
+        }();
+        return table;
+    }
+
     Reader(const std::string& folder, ShowModel& model) : folder_(folder), model_(model) {}
 
     bool line(int32_t number, std::string_view text) {
@@ -93,17 +109,18 @@ private:
 
     // Operands after the first `fixed` words, each name=value and each once,
     // from the names allowed; the required ones must be there.
-    bool operands(size_t fixed, std::initializer_list<const char*> allowed, std::initializer_list<const char*> required,
+    bool operands(size_t fixed, std::initializer_list<const char*> required,
                   std::map<std::string, const SourceWord*>& found) {
+        const std::vector<std::string>& allowed = statement_->operands;
         const Words& words = *words_;
         const std::string keyword = words[0].name;
         for (size_t i = fixed; i < words.size(); ++i) {
             const SourceWord& word = words[i];
             bool known = false;
-            for (const char* name : allowed) known = known || word.name == name;
+            for (const std::string& name : allowed) known = known || word.name == name;
             if (!known) {
                 std::string list;
-                for (const char* name : allowed) list += std::string(list.empty() ? "" : ", ") + name + "=";
+                for (const std::string& name : allowed) list += std::string(list.empty() ? "" : ", ") + name + "=";
                 return fail(word.column, "unknown operand '" + word.name + "' for " + keyword +
                                              (list.empty() ? " (it takes none)" : " (it takes " + list + ")"));
             }
@@ -170,6 +187,22 @@ private:
         return true;
     }
 
+    static const StatementRow* findStatement(const std::string& name) {
+        for (const StatementRow& row : rows())
+            if (row.name == name) return &row;
+        return nullptr;
+    }
+
+    static std::string statementList() {
+        std::string list;
+        const auto& all = rows();
+        for (size_t i = 0; i < all.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i].name;
+        return list;
+    }
+
+    static int32_t yProperty() { return findLayerProperty("y", LayerKind::Blob); }
+
     bool statement() {
         const Words& words = *words_;
         const SourceWord& keyword = words[0];
@@ -177,37 +210,24 @@ private:
         const std::string& k = keyword.name;
         if (!haveShow_ && k != "show")
             return fail(keyword.column, "the first statement must be 'show length=TIME'");
-        if (k == "show") return show();
-        if (k == "at") return at();
-        const bool declaration = k == "picture" || k == "stack" || k == "slot" || k == "sprite" || k == "blob" || k == "volume";
-        if (declaration && !model_.events.empty())
+        const StatementRow* row = findStatement(k);
+        if (!row) return fail(keyword.column, "unknown statement '" + k + "' (" + statementList() + ")");
+        statement_ = row;
+        if (row->place == Place::Declaration && !model_.events.empty())
             return fail(keyword.column, k + " declares: it must come before the first 'at'");
-        if (k == "picture") return picture();
-        if (k == "stack") return stack();
-        if (k == "slot") return slot();
-        if (k == "sprite") return layer(LayerKind::Sprite);
-        if (k == "blob") return layer(LayerKind::Blob);
-        if (k == "volume") return layer(LayerKind::Volume);
-        const bool action = k == "set" || k == "keys" || k == "sine" || k == "put" || k == "clear";
-        if (!action)
-            return fail(keyword.column, "unknown statement '" + k +
-                                            "' (show, picture, stack, slot, sprite, blob, volume, at, set, keys, "
-                                            "sine, put or clear)");
-        if (model_.events.empty()) return fail(keyword.column, k + " happens at a time: put 'at TIME' before it");
-        if (actions_ >= kMaxShowActions)
-            return fail(keyword.column, "more than " + std::to_string(kMaxShowActions) + " statements in events");
-        ++actions_;
-        if (k == "set") return set();
-        if (k == "keys") return keys();
-        if (k == "sine") return sine();
-        if (k == "put") return put();
-        return clear();
+        if (row->place == Place::Event) {
+            if (model_.events.empty()) return fail(keyword.column, k + " happens at a time: put 'at TIME' before it");
+            if (actions_ >= kMaxShowActions)
+                return fail(keyword.column, "more than " + std::to_string(kMaxShowActions) + " statements in events");
+            ++actions_;
+        }
+        return row->layerKind >= 0 ? layer(static_cast<LayerKind>(row->layerKind)) : (this->*row->read)();
     }
 
     bool show() {
         if (haveShow_) return fail((*words_)[0].column, "the show statement is given twice");
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(1, {"length", "music"}, {"length"}, ops)) return false;
+        if (!operands(1, {"length"}, ops)) return false;
         if (!time(*ops["length"], model_.lengthMs)) return false;
         if (model_.lengthMs == 0) return fail(ops["length"]->valueColumn, "length: a show lasts longer than 0s");
         if (ops.count("music") && !path(*ops["music"], model_.musicPath)) return false;
@@ -222,7 +242,7 @@ private:
         if (static_cast<int32_t>(model_.pictures.size()) >= kMaxShowPictures)
             return fail((*words_)[0].column, "more than " + std::to_string(kMaxShowPictures) + " pictures");
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(2, {"builtin", "file", "filter", "wrap"}, {}, ops)) return false;
+        if (!operands(2, {}, ops)) return false;
         ShowPicture picture;
         picture.name = name;
         picture.line = line_;
@@ -273,7 +293,7 @@ private:
         if (stackGiven_) return fail(keyword.column, "the stack statement is given twice");
         if (!model_.slots.empty()) return fail(keyword.column, "stack must come before the first slot");
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(1, {"slots"}, {"slots"}, ops)) return false;
+        if (!operands(1, {"slots"}, ops)) return false;
         double count = 0;
         if (!number(*ops["slots"], count)) return false;
         if (count != static_cast<int32_t>(count) || count < 1 || count > kMaxShowSlots)
@@ -288,7 +308,7 @@ private:
         if (!subject(name, "the slot's name")) return false;
         if (!declaredName(slotNames_, name, (*words_)[1].column, "slot")) return false;
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(2, {"index"}, {}, ops)) return false;
+        if (!operands(2, {}, ops)) return false;
         const int32_t next = model_.slots.empty() ? 0 : model_.slots.back().index + 1;
         int32_t index = next;
         const int32_t limit = stackGiven_ ? model_.slotCount : kMaxShowSlots;
@@ -317,7 +337,7 @@ private:
         if (static_cast<int32_t>(model_.layers.size()) >= kMaxShowLayers)
             return fail((*words_)[0].column, "more than " + std::to_string(kMaxShowLayers) + " layers");
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(2, {}, {}, ops)) return false;
+        if (!operands(2, {}, ops)) return false;
         layerNames_[name] = static_cast<int32_t>(model_.layers.size());
         model_.layers.push_back({name, kind});
         layerStart_.push_back(0);
@@ -367,13 +387,11 @@ private:
         const LayerKind kind = model_.layers[layer].kind;
         const std::string& name = model_.layers[layer].name;
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(2, {"texture", "rect", "units", "blend", "start", "yloop", "scale", "rotation", "alpha", "x", "y",
-                          "volume"},
-                      {}, ops))
+        if (!operands(2, {}, ops))
             return false;
         if (ops.empty()) return fail(endColumn(), "set " + name + " sets nothing");
         auto only = [&](const char* operand, bool allowed) {
-            return allowed || fail(ops[operand]->column, std::string(kindName(kind)) + " '" + name + "' has no " + operand);
+            return allowed || fail(ops[operand]->column, std::string(layerKindRow(kind).noun) + " '" + name + "' has no " + operand);
         };
         // Performed in this order, whatever the order written: the clock
         // before the loop that starts with it.
@@ -406,13 +424,14 @@ private:
             layerYLoop_[layer] = ms != 0;
             yLoopStart_[layer] = layerStart_[layer];
         }
-        for (const PropertyRow& row : kProperties) {
+        for (size_t i = 0; i < kLayerPropertyCount; ++i) {
+            const LayerPropertyRow& row = kLayerProperties[i];
             if (!ops.count(row.name)) continue;
-            if (!only(row.name, kindHas(row, kind))) return false;
+            if (!only(row.name, (row.kinds & kindBit(kind)) != 0)) return false;
             double value = 0;
             if (!number(*ops[row.name], value)) return false;
             ShowAction& action = add(ShowAction::Kind::Track, layer);
-            action.property = row.property;
+            action.property = static_cast<int32_t>(i);
             action.track.kind = ShowTrack::Kind::Constant;
             action.track.value = static_cast<float>(value);
         }
@@ -421,7 +440,7 @@ private:
 
     bool rect(int32_t layer, LayerKind kind, const SourceWord& word, const SourceWord* units) {
         if (kind != LayerKind::Sprite)
-            return fail(word.column, std::string(kindName(kind)) + " '" + model_.layers[layer].name + "' has no rect");
+            return fail(word.column, std::string(layerKindRow(kind).noun) + " '" + model_.layers[layer].name + "' has no rect");
         float values[6] = {0, 0, 0, 0, 128, 128};
         size_t start = 0;
         for (int i = 0; i < 4; ++i) {
@@ -449,7 +468,7 @@ private:
     }
 
     // "LAYER.PROPERTY" after keys or sine.
-    bool trackSubject(int32_t& layer, LayerProperty& property) {
+    bool trackSubject(int32_t& layer, int32_t& property) {
         std::string text;
         if (!subject(text, "LAYER.PROPERTY")) return false;
         const int32_t column = (*words_)[1].column;
@@ -459,19 +478,16 @@ private:
         if (!lookup(layerNames_, text.substr(0, dot), column, "layer", layer)) return false;
         const std::string name = text.substr(dot + 1);
         const LayerKind kind = model_.layers[layer].kind;
-        for (const PropertyRow& row : kProperties)
-            if (name == row.name && kindHas(row, kind)) {
-                property = row.property;
-                return true;
-            }
-        return fail(column + static_cast<int32_t>(dot) + 1, std::string(kindName(kind)) + " '" + text.substr(0, dot) +
+        property = findLayerProperty(name, kind);
+        if (property >= 0) return true;
+        return fail(column + static_cast<int32_t>(dot) + 1, std::string(layerKindRow(kind).noun) + " '" + text.substr(0, dot) +
                                                                  "' has no property '" + name + "' (it has " +
-                                                                 propertiesOf(kind) + ")");
+                                                                 layerPropertiesOf(kind) + ")");
     }
 
     bool keys() {
         int32_t layer = -1;
-        LayerProperty property{};
+        int32_t property = -1;
         if (!trackSubject(layer, property)) return false;
         const Words& words = *words_;
         if (words.size() < 3) return fail(endColumn(), "keys needs at least one key TIME=VALUE, e.g. 2s=0.5");
@@ -482,7 +498,7 @@ private:
         keysTotal_ += static_cast<int64_t>(words.size() - 2);
         // A blob's y on a loop is read within its first period, which starts
         // with the layer's clock: its keys keep the show times written.
-        const bool looped = property == LayerProperty::Y && layerYLoop_[layer];
+        const bool looped = property == yProperty() && layerYLoop_[layer];
         const int32_t shift = looped ? layerStart_[layer] - yLoopStart_[layer] : layerStart_[layer];
         ShowTrack track;
         track.kind = ShowTrack::Kind::Keys;
@@ -515,10 +531,10 @@ private:
 
     bool sine() {
         int32_t layer = -1;
-        LayerProperty property{};
+        int32_t property = -1;
         if (!trackSubject(layer, property)) return false;
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(2, {"amplitude", "offset", "frequency"}, {"amplitude", "offset", "frequency"}, ops)) return false;
+        if (!operands(2, {"amplitude", "offset", "frequency"}, ops)) return false;
         double amplitude = 0, offset = 0, frequency = 0;
         if (!number(*ops["amplitude"], amplitude) || !number(*ops["offset"], offset) ||
             !number(*ops["frequency"], frequency))
@@ -536,7 +552,7 @@ private:
         int32_t layer = -1;
         if (!layerSubject(layer)) return false;
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(2, {"slot"}, {"slot"}, ops)) return false;
+        if (!operands(2, {"slot"}, ops)) return false;
         int32_t slot = -1;
         if (!lookup(slotNames_, ops["slot"]->value, ops["slot"]->valueColumn, "slot", slot)) return false;
         add(ShowAction::Kind::Put, layer).slot = model_.slots[slot].index;
@@ -549,7 +565,7 @@ private:
         int32_t slot = -1;
         if (!lookup(slotNames_, name, (*words_)[1].column, "slot", slot)) return false;
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(2, {}, {}, ops)) return false;
+        if (!operands(2, {}, ops)) return false;
         add(ShowAction::Kind::Clear, -1).slot = model_.slots[slot].index;
         return true;
     }
@@ -558,6 +574,7 @@ private:
     ShowModel& model_;
     int32_t line_ = 0;
     const Words* words_ = nullptr;
+    const StatementRow* statement_ = nullptr;
     int32_t lineEnd_ = 1;
     bool haveShow_ = false;
     bool stackGiven_ = false;
@@ -572,6 +589,12 @@ private:
 };
 
 }  // namespace
+
+std::vector<ShowStatementInfo> showStatements() {
+    std::vector<ShowStatementInfo> list;
+    for (const StatementRow& row : Reader::rows()) list.push_back({row.name, row.operands});
+    return list;
+}
 
 bool readShow(std::string_view text, const std::string& folder, ShowModel& model, ShowError* error) {
     model = ShowModel{};

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "show/ShowModel.h"
 
@@ -30,6 +31,14 @@ struct ShowError {
 // Reads `text`; relative paths in it are taken from `folder` (empty: the
 // working directory). False with the first fault; `model` is then unspecified.
 bool readShow(std::string_view text, const std::string& folder, ShowModel& model, ShowError* error);
+
+// The statements the reader knows, in the order it lists them, each with its
+// name=value operands (a layer's properties among set's).
+struct ShowStatementInfo {
+    std::string name;
+    std::vector<std::string> operands;
+};
+std::vector<ShowStatementInfo> showStatements();
 
 // "NAME:LINE:COLUMN: message", or "NAME: message" for a fault of the whole file.
 std::string formatShowError(const std::string& name, const ShowError& error);
