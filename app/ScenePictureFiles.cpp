@@ -7,6 +7,7 @@
 #include "texgen/GeneratedImage.h"
 #include "texgen/ProgramLoader.h"
 #include "texgen/ProgramValidator.h"
+#include "texgen/TextPicture.h"
 #include "tools/pngio/PngFile.h"
 #include "tools/vqpack/FileBytes.h"
 #include "tools/vqpack/PackedFile.h"
@@ -97,6 +98,8 @@ bool makeScenePicture(const ShowPicture& source, ScenePicture& picture, uint64_t
     case PictureFile::Png: return png(source.path, picture, memoryLimit, error);
     case PictureFile::Packed: return packedFile(source.path, picture, memoryLimit, error);
     case PictureFile::Program: return programFile(source.path, picture, memoryLimit, error);
+    case PictureFile::Text:
+        return makeTextPicture({source.text, source.font, source.size, source.weight}, memoryLimit, picture.pixels, error);
     }
     return false;
 }

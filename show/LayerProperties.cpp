@@ -18,8 +18,11 @@ bool isSprite(Layer& layer) { return dynamic_cast<SpriteLayer*>(&layer) != nullp
 }  // namespace
 
 const LayerPropertyRow kLayerProperties[] = {
-    {"scale", kSprite, 1.0f, [](Layer& l) { return &sprite(l).scale; }, "size; 1 fills the window"},
-    {"rotation", kSprite, 0.0f, [](Layer& l) { return &sprite(l).rotation; }, "degrees, counter-clockwise"},
+    {"scale", kSprite | kBlob, 1.0f, [](Layer& l) { return isSprite(l) ? &sprite(l).scale : &blob(l).scale; },
+     "size; a sprite's 1 fills the window"},
+    {"rotation", kSprite | kBlob, 0.0f,
+     [](Layer& l) { return isSprite(l) ? &sprite(l).rotation : &blob(l).rotation; },
+     "degrees, counter-clockwise, about the axis through the screen"},
     {"alpha", kSprite, 1.0f, [](Layer& l) { return &sprite(l).alpha; }, "opacity, with blend=on"},
     {"x", kSprite | kBlob, 0.0f,
      [](Layer& l) { return isSprite(l) ? &sprite(l).x : &blob(l).xTrack; },
@@ -27,6 +30,14 @@ const LayerPropertyRow kLayerProperties[] = {
     {"y", kSprite | kBlob, 0.0f,
      [](Layer& l) { return isSprite(l) ? &sprite(l).y : &blob(l).yTrack; },
      "up: a sprite's 1 is half the window; a blob's about 8 reaches the edge"},
+    {"red", kSprite | kBlob, 1.0f, [](Layer& l) { return isSprite(l) ? &sprite(l).red : &blob(l).red; },
+     "the colour's red, 0 to 1, times the texture's"},
+    {"green", kSprite | kBlob, 1.0f, [](Layer& l) { return isSprite(l) ? &sprite(l).green : &blob(l).green; },
+     "the colour's green, 0 to 1, times the texture's"},
+    {"blue", kSprite | kBlob, 1.0f, [](Layer& l) { return isSprite(l) ? &sprite(l).blue : &blob(l).blue; },
+     "the colour's blue, 0 to 1, times the texture's"},
+    {"xscale", kSprite, 1.0f, [](Layer& l) { return &sprite(l).xscale; }, "width along the sprite's own axis, times scale"},
+    {"yscale", kSprite, 1.0f, [](Layer& l) { return &sprite(l).yscale; }, "height along the sprite's own axis, times scale"},
     {"volume", kVolume, 1.0f, [](Layer& l) { return &static_cast<VolumeLayer&>(l).volume; },
      "the music's volume, 0 silent to 1 full, while in a slot"},
 };

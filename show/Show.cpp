@@ -82,9 +82,17 @@ void Show::perform(const ShowAction& action, TexturePool* pool) {
         break;
     case ShowAction::Kind::Blend:
         if (sprite) {
-            if (action.on) sprite->setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            else sprite->setBlend(false, 0, 0);
+            sprite->setBlendMode(static_cast<BlendMode>(action.blendMode));
         }
+        break;
+    case ShowAction::Kind::Aspect:
+        if (sprite) sprite->pictureAspect = action.on;
+        break;
+    case ShowAction::Kind::Morph:
+        if (blob) blob->setMorphPeriod(action.time);
+        break;
+    case ShowAction::Kind::Steady:
+        if (blob) blob->setSteady(action.on);
         break;
     case ShowAction::Kind::Start:
         layer->setStartTime(action.time);

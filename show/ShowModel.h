@@ -24,6 +24,7 @@ enum class PictureFile : int32_t {
     Png,      // *.png
     Packed,   // *.vq, a packed picture
     Program,  // *.vtpg or *.vtx, a texture program run at start-up
+    Text,     // text="...": a picture of the text (texgen/TextPicture.h)
 };
 
 struct ShowPicture {
@@ -33,6 +34,11 @@ struct ShowPicture {
     std::string path;  // a file's, resolved against the show's folder
     int32_t filter = 1;  // as Texture: 0 nearest, 1 linear
     int32_t wrap = 1;    // as Texture: 1 repeat, 2 clamp to edge
+    // A text picture's: the text as the text faces' bytes, font, size, weight.
+    std::string text;
+    int32_t font = 0;
+    int32_t size = 64;
+    int32_t weight = 400;
     int32_t line = 0;    // where it was declared, for errors in its file
     int32_t column = 0;
 };
@@ -64,7 +70,10 @@ struct ShowAction {
     enum class Kind : int32_t {
         Texture,  // picture
         Rect,     // rect[6]: left, top, width, height, texture width, texture height
-        Blend,    // on
+        Blend,    // blendMode
+        Aspect,   // on: the sprite keeps its picture's proportions
+        Morph,    // time: the blob's morph period
+        Steady,   // on: the blob's shape follows the time alone
         Start,    // time: the layer's clock is 0 at this show time
         YLoop,    // time: the blob's y loop length (0: none); it starts with the layer's clock
         Track,    // property (a row of kLayerProperties, show/LayerProperties.h), track
@@ -77,6 +86,7 @@ struct ShowAction {
     int32_t slot = -1;
     int32_t time = 0;
     bool on = false;
+    int32_t blendMode = 0;  // a BlendMode (layers/BlendMode.h)
     float rect[6] = {};
     int32_t property = 0;
     ShowTrack track;
@@ -91,6 +101,7 @@ struct ShowModel {
     std::string source;      // the show file's path (or "built-in show"), for errors
     int32_t lengthMs = 0;    // the show ends here
     std::string musicPath;   // resolved; empty for a silent show
+    float background[3] = {1.0f, 1.0f, 1.0f};  // the colour each frame is cleared to
     std::vector<ShowPicture> pictures;  // texture slots 0, 1, ... in this order
     std::vector<ShowLayer> layers;
     std::vector<ShowSlot> slots;        // in draw order

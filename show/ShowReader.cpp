@@ -4,11 +4,14 @@
 #include <map>
 #include <vector>
 
+#include "layers/BlendMode.h"
 #include "show/LayerKinds.h"
 #include "show/LayerProperties.h"
 #include "show/ShowLimits.h"
 #include "show/ShowValues.h"
 #include "texgen/SourceLine.h"
+#include "texgen/TextBytes.h"
+#include "texgen/TextPicture.h"
 
 namespace {
 
@@ -50,11 +53,13 @@ class Reader {
 public:
     static const std::vector<StatementRow>& rows() {
         static const std::vector<StatementRow> table = [] {
-            std::vector<std::string> setOperands = {"texture", "rect", "units", "blend", "start", "yloop"};
+            std::vector<std::string> setOperands = {"texture", "rect",  "units", "blend",  "aspect",
+                                                    "start",   "yloop", "morph", "steady", "colour"};
             for (size_t i = 0; i < kLayerPropertyCount; ++i) setOperands.push_back(kLayerProperties[i].name);
             std::vector<StatementRow> rows = {
-                {"show", Place::Head, {"length", "music"}, &Reader::show, -1},
-                {"picture", Place::Declaration, {"builtin", "file", "filter", "wrap"}, &Reader::picture, -1},
+                {"show", Place::Head, {"length", "music", "background"}, &Reader::show, -1},
+                {"picture", Place::Declaration,
+                 {"builtin", "file", "text", "font", "size", "weight", "filter", "wrap"}, &Reader::picture, -1},
                 {"stack", Place::Declaration, {"slots"}, &Reader::stack, -1},
                 {"slot", Place::Declaration, {"index"}, &Reader::slot, -1},
             };
@@ -231,6 +236,7 @@ private:
         if (!time(*ops["length"], model_.lengthMs)) return false;
         if (model_.lengthMs == 0) return fail(ops["length"]->valueColumn, "length: a show lasts longer than 0s");
         if (ops.count("music") && !path(*ops["music"], model_.musicPath)) return false;
+        if (ops.count("background") && !colour(*ops["background"], model_.background)) return false;
         haveShow_ = true;
         return true;
     }
@@ -247,10 +253,15 @@ private:
         picture.name = name;
         picture.line = line_;
         picture.column = (*words_)[0].column;
-        if (ops.count("builtin") == ops.count("file"))
+        if (ops.count("builtin") + ops.count("file") + ops.count("text") != 1)
             return fail(ops.empty() ? endColumn() : (*words_)[2].column,
-                        "picture '" + name + "' needs exactly one of builtin=NAME and file=\"PATH\"");
-        if (ops.count("builtin")) {
+                        "picture '" + name + "' needs exactly one of builtin=NAME, file=\"PATH\" and text=\"...\"");
+        for (const char* textOnly : {"font", "size", "weight"})
+            if (ops.count(textOnly) && !ops.count("text"))
+                return fail(ops[textOnly]->column, std::string(textOnly) + "= goes with text=");
+        if (ops.count("text")) {
+            if (!textPicture(ops, picture)) return false;
+        } else if (ops.count("builtin")) {
             const SourceWord& word = *ops["builtin"];
             bool known = false;
             for (const BuiltinName& row : kBuiltins)
@@ -285,6 +296,58 @@ private:
         }
         pictureNames_[name] = static_cast<int32_t>(model_.pictures.size());
         model_.pictures.push_back(std::move(picture));
+        return true;
+    }
+
+    // text="..." [font=N] [size=PX] [weight=N], checked against the text
+    // picture's bounds here, before anything is drawn.
+    bool textPicture(std::map<std::string, const SourceWord*>& ops, ShowPicture& picture) {
+        const SourceWord& word = *ops["text"];
+        if (!word.quoted) return fail(word.valueColumn, "text is a quoted string: text=\"...\"");
+        TextPictureRequest request;
+        int32_t column = word.valueColumn;
+        std::string why;
+        if (!textBytesOf(word, request.text, column, why)) return fail(column, why);
+        struct Whole {
+            const char* name;
+            int32_t* value;
+        };
+        for (const Whole& operand : {Whole{"font", &request.font}, Whole{"size", &request.size},
+                                     Whole{"weight", &request.weight}}) {
+            if (!ops.count(operand.name)) continue;
+            double value = 0;
+            if (!number(*ops[operand.name], value)) return false;
+            if (value != static_cast<int32_t>(value))
+                return fail(ops[operand.name]->valueColumn, std::string(operand.name) + ": a whole number");
+            *operand.value = static_cast<int32_t>(value);
+        }
+        why = checkTextPicture(request);
+        if (!why.empty()) {
+            // At the operand the reason names, else at the text.
+            const SourceWord* at = &word;
+            for (const char* name : {"font", "size", "weight"})
+                if (why.rfind(std::string(name) + ":", 0) == 0 && ops.count(name)) at = ops[name];
+            return fail(at->valueColumn, "text picture: " + why);
+        }
+        picture.file = PictureFile::Text;
+        picture.text = request.text;
+        picture.font = request.font;
+        picture.size = request.size;
+        picture.weight = request.weight;
+        // A title is seen whole: its edges are not repeated unless asked.
+        picture.wrap = 2;
+        return true;
+    }
+
+    bool colour(const SourceWord& word, float rgb[3]) {
+        std::string why;
+        return parseShowColour(word.value, rgb, why) || fail(word.valueColumn, word.name + ": " + why);
+    }
+
+    bool onOff(const SourceWord& word, bool& on) {
+        if (word.value != "on" && word.value != "off")
+            return fail(word.valueColumn, word.name + ": '" + word.value + "' is neither on nor off");
+        on = word.value == "on";
         return true;
     }
 
@@ -406,9 +469,20 @@ private:
         if (ops.count("blend")) {
             if (!only("blend", kind == LayerKind::Sprite)) return false;
             const SourceWord& word = *ops["blend"];
-            if (word.value != "on" && word.value != "off")
-                return fail(word.valueColumn, "blend: '" + word.value + "' is neither on nor off");
-            add(ShowAction::Kind::Blend, layer).on = word.value == "on";
+            const BlendModeRow* mode = blendModeNamed(word.value.c_str());
+            if (!mode) {
+                std::string list = "on";
+                for (int32_t i = 0; i < blendModeCount(); ++i) list += std::string(", ") + blendModeRows()[i].name;
+                return fail(word.valueColumn, "blend: '" + word.value + "' is none of " + list);
+            }
+            add(ShowAction::Kind::Blend, layer).blendMode = static_cast<int32_t>(mode->mode);
+        }
+        if (ops.count("aspect")) {
+            if (!only("aspect", kind == LayerKind::Sprite)) return false;
+            const SourceWord& word = *ops["aspect"];
+            if (word.value != "window" && word.value != "picture")
+                return fail(word.valueColumn, "aspect: '" + word.value + "' is neither window nor picture");
+            add(ShowAction::Kind::Aspect, layer).on = word.value == "picture";
         }
         if (ops.count("start")) {
             int32_t ms = 0;
@@ -423,6 +497,35 @@ private:
             add(ShowAction::Kind::YLoop, layer).time = ms;
             layerYLoop_[layer] = ms != 0;
             yLoopStart_[layer] = layerStart_[layer];
+        }
+        if (ops.count("morph")) {
+            if (!only("morph", kind == LayerKind::Blob)) return false;
+            int32_t ms = 0;
+            if (!time(*ops["morph"], ms)) return false;
+            if (ms < 1) return fail(ops["morph"]->valueColumn, "morph: a morph lasts at least 1ms");
+            add(ShowAction::Kind::Morph, layer).time = ms;
+        }
+        if (ops.count("steady")) {
+            if (!only("steady", kind == LayerKind::Blob)) return false;
+            bool on = false;
+            if (!onOff(*ops["steady"], on)) return false;
+            add(ShowAction::Kind::Steady, layer).on = on;
+        }
+        if (ops.count("colour")) {
+            const int32_t channels[3] = {findLayerProperty("red", kind), findLayerProperty("green", kind),
+                                         findLayerProperty("blue", kind)};
+            if (!only("colour", channels[0] >= 0)) return false;
+            for (const char* channel : {"red", "green", "blue"})
+                if (ops.count(channel))
+                    return fail(ops[channel]->column, std::string("set: colour= and ") + channel + "= are both given");
+            float rgb[3] = {};
+            if (!colour(*ops["colour"], rgb)) return false;
+            for (int i = 0; i < 3; ++i) {
+                ShowAction& action = add(ShowAction::Kind::Track, layer);
+                action.property = channels[i];
+                action.track.kind = ShowTrack::Kind::Constant;
+                action.track.value = rgb[i];
+            }
         }
         for (size_t i = 0; i < kLayerPropertyCount; ++i) {
             const LayerPropertyRow& row = kLayerProperties[i];

@@ -121,3 +121,46 @@ bool parseShowSize(std::string_view text, double& width, double& height, std::st
     }
     return true;
 }
+
+bool parseShowColour(std::string_view text, float rgb[3], std::string& error) {
+    const char* form = "a colour is #RRGGBB or three numbers from 0 to 1, e.g. colour=#ff8000 or colour=1,0.5,0";
+    if (!text.empty() && text[0] == '#') {
+        if (text.size() != 7) {
+            error = form;
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            int value = 0;
+            for (int k = 1; k <= 2; ++k) {
+                const char c = text[static_cast<size_t>(2 * i + k)];
+                const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                if (digit < 0) {
+                    error = form;
+                    return false;
+                }
+                value = value * 16 + digit;
+            }
+            rgb[i] = static_cast<float>(value) / 255.0f;
+        }
+        return true;
+    }
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t comma = text.find(',', start);
+        if ((i < 2) != (comma != std::string_view::npos)) {
+            error = form;
+            return false;
+        }
+        double value = 0;
+        std::string why;
+        if (!parseShowNumber(text.substr(start, i < 2 ? comma - start : std::string_view::npos), value, why) ||
+            value < 0 || value > 1) {
+            error = form;
+            return false;
+        }
+        rgb[i] = static_cast<float>(value);
+        start = comma + 1;
+    }
+    return true;
+}

@@ -20,5 +20,9 @@ bool parseShowNumber(std::string_view text, double& value, std::string& error);
 // or '-', at most kMaxShowNameBytes.
 bool checkShowName(std::string_view text, std::string& error);
 
+// A colour: "#RRGGBB" (hex digits, either case) or three numbers from 0 to 1
+// "R,G,B".
+bool parseShowColour(std::string_view text, float rgb[3], std::string& error);
+
 // "WxH": two numbers, e.g. units=128x128.
 bool parseShowSize(std::string_view text, double& width, double& height, std::string& error);

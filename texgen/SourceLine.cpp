@@ -80,7 +80,9 @@ bool scanSourceLine(std::string_view line, SourceLine& out, SourceFault& fault) 
                 if (!scanString(line, i, word, fault)) return false;
             } else {
                 const size_t valueStart = i;
-                while (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+                // A value may start with '#' (a colour, #RRGGBB); anywhere
+                // else '#' starts a comment.
+                while (i < line.size() && !isBlank(line[i]) && (line[i] != '#' || i == valueStart)) {
                     if (line[i] == '"') return fail(fault, i, "a string must start right after '='");
                     ++i;
                 }
