@@ -4,7 +4,7 @@
 # steady blob that is scaled, turned and morphs on its own period), captured
 # as a maker would: at 30 and at 60 frames a second the frames of the same
 # moments are byte for byte the same, a capture --from a later moment gives
-# the frames of the whole one, and in a 1920 x 1080 capture the round picture
+# every frame of the whole one from there, and in a 1920 x 1080 capture the round picture
 # is as wide as it is tall.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
@@ -84,13 +84,14 @@ for n in $(seq 0 119); do
     fail "frame $n at 30/s differs from frame $((2 * n)) at 60/s"
 done
 
-# Just after each change, and a frame later (drawn over what the first left).
+# From just after each change to the end, every frame as the whole capture's.
 for from in 500 1000 2000 2500 3500; do
-  capture "from$from" --fps 30 --from "$from" --to $((from + 40))
+  capture "from$from" --fps 30 --from "$from"
   first=$(( (from * 30 + 999) / 1000 ))
-  for frame in $first $((first + 1)); do
-    name=$(printf %04d "$frame").png
-    cmp -s "from$from/$name" "at30/$name" || fail "--from $from: frame $frame differs from the whole capture's"
+  [ "$(ls "from$from" | head -n 1)" = "$(printf %04d "$first").png" ] && [ "$(ls "from$from" | wc -l)" -eq $((120 - first)) ] ||
+    fail "--from $from wrote $(ls "from$from" | wc -l) frames from $(ls "from$from" | head -n 1)"
+  for name in $(ls "from$from"); do
+    cmp -s "from$from/$name" "at30/$name" || fail "--from $from: frame $name differs from the whole capture's"
   done
 done
 
