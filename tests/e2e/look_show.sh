@@ -9,6 +9,11 @@
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 start_x
+# No session bus to start: SDL's video start-up would otherwise have D-Bus
+# fork dbus-launch while the scene's pictures are being made on another
+# thread, and under the sanitizers the child can wait for ever on the
+# allocator's lock that thread held at the fork.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 mkdir "$work/run" && cd "$work/run" || exit 1
 
 python3 - <<'PY' || fail "cannot write the pictures"
@@ -26,7 +31,7 @@ png("vignette.png", 64, lambda x, y: (max(0, int(255 * (1 - centre(x, y, 64) ** 
 PY
 
 cat >look.show <<'SHOW'
-show length=4s background=#203050
+show length=3s background=#203050
 picture round    file="round.png" wrap=clamp
 picture glow     file="glow.png" wrap=clamp
 picture vignette file="vignette.png" wrap=clamp
@@ -54,7 +59,7 @@ set  glow texture=glow rect=0,0,128,128 aspect=picture blend=add colour=1,0.8,0.
 sine glow.alpha amplitude=0.3 offset=0.7 frequency=0.5
 put  glow slot=light
 set  blob texture=sky steady=on morph=0.7s scale=0.5 colour=#80ff80 x=-3
-keys blob.rotation 0s=0 4s=180
+keys blob.rotation 0s=0 3s=180
 put  blob slot=blob
 set  title texture=title rect=0,0,128,128 aspect=picture blend=alpha colour=#ffe0a0 scale=0.4 y=-0.6
 keys title.alpha 0s=0 2s=1
@@ -62,7 +67,7 @@ put  title slot=caption
 at 1s
 set  disc texture=round rect=0,0,128,128 aspect=picture blend=on scale=0.5
 put  disc slot=disc
-at 2.5s
+at 2s
 set  back blend=multiply
 set  blob morph=0.3s
 SHOW
@@ -75,20 +80,21 @@ capture() {  # DIR ARGS...: a capture into DIR/%04d.png that must succeed
     fail "capture $* exit code $?: $(cat "$work/err")"
 }
 
-capture at30 --fps 30
-capture at60 --fps 60
-[ "$(ls at30 | wc -l)" -eq 120 ] && [ "$(ls at60 | wc -l)" -eq 240 ] ||
-  fail "captures of $(ls at30 | wc -l) and $(ls at60 | wc -l) frames, not 120 and 240"
-for n in $(seq 0 119); do
+# Small frames: the sanitizer build draws slowly.
+capture at30 --fps 30 --size 320x240
+capture at60 --fps 60 --size 320x240
+[ "$(ls at30 | wc -l)" -eq 90 ] && [ "$(ls at60 | wc -l)" -eq 180 ] ||
+  fail "captures of $(ls at30 | wc -l) and $(ls at60 | wc -l) frames, not 90 and 180"
+for n in $(seq 0 89); do
   cmp -s "at30/$(printf %04d "$n").png" "at60/$(printf %04d $((2 * n))).png" ||
     fail "frame $n at 30/s differs from frame $((2 * n)) at 60/s"
 done
 
 # From just after each change to the end, every frame as the whole capture's.
-for from in 500 1000 2000 2500 3500; do
-  capture "from$from" --fps 30 --from "$from"
+for from in 500 1000 2000 2500; do
+  capture "from$from" --fps 30 --size 320x240 --from "$from"
   first=$(( (from * 30 + 999) / 1000 ))
-  [ "$(ls "from$from" | head -n 1)" = "$(printf %04d "$first").png" ] && [ "$(ls "from$from" | wc -l)" -eq $((120 - first)) ] ||
+  [ "$(ls "from$from" | head -n 1)" = "$(printf %04d "$first").png" ] && [ "$(ls "from$from" | wc -l)" -eq $((90 - first)) ] ||
     fail "--from $from wrote $(ls "from$from" | wc -l) frames from $(ls "from$from" | head -n 1)"
   for name in $(ls "from$from"); do
     cmp -s "from$from/$name" "at30/$name" || fail "--from $from: frame $name differs from the whole capture's"
