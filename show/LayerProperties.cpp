@@ -23,10 +23,10 @@ const LayerPropertyRow kLayerProperties[] = {
     {"alpha", kSprite, 1.0f, [](Layer& l) { return &sprite(l).alpha; }, "opacity, with blend=on"},
     {"x", kSprite | kBlob, 0.0f,
      [](Layer& l) { return isSprite(l) ? &sprite(l).x : &blob(l).xTrack; },
-     "across, + right: a sprite's 1 is half the window; a blob's about 8 reaches the edge"},
+     "across, + right: a sprite's 1 is half the window; a blob's 4 puts its centre on the edge"},
     {"y", kSprite | kBlob, 0.0f,
      [](Layer& l) { return isSprite(l) ? &sprite(l).y : &blob(l).yTrack; },
-     "up: a sprite's 1 is half the window; a blob's about 8 reaches the edge"},
+     "up: a sprite's 1 is half the window; a blob's 4 puts its centre on the edge"},
     {"volume", kVolume, 1.0f, [](Layer& l) { return &static_cast<VolumeLayer&>(l).volume; },
      "the music's volume, 0 silent to 1 full, while in a slot"},
 };
