@@ -334,11 +334,19 @@ private:
     int64_t rounded(const Stamp& time) const { return std::llround(exact(time)); }
 
     // A length of time (a loop, a period, a spacing): no offset.
+    bool durationForm(const SourceWord& word, ShowTimeForm& form) {
+        std::string why;
+        const std::string& text = resolved(word.value);
+        if (!parseShowTimeForm(text, model_.tempo, form, why)) return fail(word.valueColumn, word.name + ": " + why);
+        if (text.find(':') != std::string::npos)
+            return fail(word.valueColumn, word.name + ": '" + text + "' is a place in a bar; a length of time is written in "
+                                          "beats (" + std::to_string(model_.tempo.beatsPerBar) + "b is a bar)");
+        return true;
+    }
+
     bool duration(const SourceWord& word, double& ms) {
         ShowTimeForm form;
-        std::string why;
-        if (!parseShowTimeForm(resolved(word.value), model_.tempo, form, why))
-            return fail(word.valueColumn, word.name + ": " + why);
+        if (!durationForm(word, form)) return false;
         ms = static_cast<double>(form.ms) + (form.musical ? beatsToMs(model_.tempo, form.beats) : 0.0);
         return true;
     }
@@ -749,9 +757,7 @@ private:
         }
         if (ops.count("every")) {
             ShowTimeForm form;
-            std::string why;
-            if (!parseShowTimeForm(resolved(ops["every"]->value), model_.tempo, form, why))
-                return fail(ops["every"]->valueColumn, "every: " + why);
+            if (!durationForm(*ops["every"], form)) return false;
             every = {form.ms, form.beats, false};
             if (exact(every) <= 0) return fail(ops["every"]->valueColumn, "every: the time between two plays, above 0");
         } else if (count > 1) {

@@ -188,6 +188,7 @@ TEST(MusicalTime, FaultsAreNamedWhereTheyWereWritten) {
         {head + "at 0s\nwave s.x period=1b amplitude=1 offset=0\n", "4:40", "missing operand shape="},
         {head + "at 0s\nwave s.x shape=wobble period=1b amplitude=1 offset=0\n", "4:16", "none of sine, triangle, square or saw"},
         {head + "at 0s\nwave s.x shape=saw period=0b amplitude=1 offset=0\n", "4:27", "1 ms or more"},
+        {head + "at 0s\nwave s.x shape=saw period=2:1 amplitude=1 offset=0\n", "4:27", "a place in a bar; a length of time is written in beats (4b is a bar)"},
         {head + "include \"other.show\"\n", "3:9", "includes none"},
         {head + "include other.show\n", "3:9", "include takes a quoted path"},
         {head + "include \"a\" \"b\"\n", "3:13", "a string is written as an operand value"},
