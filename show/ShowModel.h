@@ -38,6 +38,7 @@ struct ShowPicture {
     int32_t wrap = 1;    // as Texture: 1 repeat, 2 clamp to edge
     int32_t line = 0;    // where it was declared, for errors in its file
     int32_t column = 0;
+    std::string showFile;  // the included file it was declared in; empty: the show's own
 };
 
 enum class LayerKind : int32_t { Sprite, Blob, Volume };

@@ -530,6 +530,7 @@ private:
         picture.name = name;
         picture.line = line_;
         picture.column = (*words_)[0].column;
+        picture.showFile = files_[file_].path;
         if (ops.count("builtin") == ops.count("file"))
             return fail(ops.empty() ? endColumn() : (*words_)[2].column,
                         "picture '" + name + "' needs exactly one of builtin=NAME and file=\"PATH\"");
