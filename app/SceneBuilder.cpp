@@ -1,6 +1,10 @@
 #include "app/SceneBuilder.h"
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "app/BuiltinShow.h"
 #include "app/ScenePictureFiles.h"
@@ -17,8 +21,11 @@ bool ScenePictures::build(const ShowModel& show, uint64_t memoryLimit) {
         pictures.push_back(std::make_unique<ScenePicture>());
         // Each file's reader keeps within what the pictures before it left.
         if (!makeScenePicture(source, *pictures[i], memoryLimit - total, why)) {
-            error = show.source + ":" + std::to_string(source.line) + ":" + std::to_string(source.column) +
-                    ": picture '" + source.name + "': " + why;
+            // A file that is not there is named as it was looked for.
+            if (source.file != PictureFile::None && access(source.path.c_str(), R_OK) != 0)
+                why = "cannot open \"" + source.path + "\": " + std::strerror(errno);
+            error = (source.showFile.empty() ? show.source : source.showFile) + ":" + std::to_string(source.line) + ":" +
+                    std::to_string(source.column) + ": picture '" + source.name + "': " + why;
             pictures.clear();
             return false;
         }

@@ -52,7 +52,11 @@ void ShowReload::attach(FrameLoopHooks& hooks) {
 
 void ShowReload::watchFiles() {
     std::vector<std::string> files = {showPath_};
-    if (watched_) files.insert(files.end(), watched_->files.begin(), watched_->files.end());
+    if (watched_) {
+        files.insert(files.end(), watched_->files.begin(), watched_->files.end());
+        files.insert(files.end(), watched_->includes.begin(), watched_->includes.end());
+    }
+    files.insert(files.end(), failedIncludes_.begin(), failedIncludes_.end());
     std::string error;
     if (!watch_.watch(files, &error)) fault(error);
 }
@@ -60,8 +64,10 @@ void ShowReload::watchFiles() {
 void ShowReload::poll() {
     const std::vector<std::string> saved = watch_.changes();
     if (!saved.empty()) {
+        // An included show file is read with the show, not made as a picture.
         const bool picturesSaved = std::any_of(saved.begin(), saved.end(), [this](const std::string& file) {
-            return file != showPath_;
+            return file != showPath_ && (!watched_ || std::find(watched_->includes.begin(), watched_->includes.end(),
+                                                                file) == watched_->includes.end());
         });
         if (builder_) stale_ = true;  // read again once the pictures under way are done
         else reread(picturesSaved);
@@ -73,11 +79,17 @@ void ShowReload::reread(bool picturesSaved) {
     auto model = std::make_shared<ShowModel>();
     std::string error;
     if (!loadShowFile(showPath_, *model, &error)) {
+        // The files it included up to the fault are watched too, for the fix.
+        if (model->includes != failedIncludes_) {
+            failedIncludes_ = model->includes;
+            watchFiles();
+        }
         fault(error);
         return;
     }
     // The new show's files are the ones to watch from now on.
     watched_ = model;
+    failedIncludes_.clear();
     watchFiles();
     if (!picturesSaved && demo_.showModel && samePictures(*demo_.showModel, *model)) {
         demo_.showModel = model;

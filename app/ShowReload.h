@@ -60,4 +60,5 @@ private:
     bool stale_ = false;   // saved again while they were made: read once more after
     std::string fault_;    // as last reported
     std::shared_ptr<const ShowModel> watched_;  // the show whose files are watched
+    std::vector<std::string> failedIncludes_;   // what the last read that failed included
 };

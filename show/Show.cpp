@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "anim/CurveTrack.h"
 #include "anim/SplineTrack.h"
+#include "anim/WaveTrack.h"
 #include "anim/TrackRef.h"
 #include "image/TexturePool.h"
 #include "layers/BlobLayer.h"
@@ -22,9 +24,14 @@ Track* makeTrack(const ShowTrack& track) {
         return new ConstTrack(track.value);
     case ShowTrack::Kind::Sine:
         return new SineTrack(track.amplitude, track.offset, track.frequency);
+    case ShowTrack::Kind::Wave:
+        return new WaveTrack(track.shape, track.periodMs, track.amplitude, track.offset, track.phase);
     case ShowTrack::Kind::Keys:
         break;
     }
+    if (!track.curves.empty())
+        return new CurveTrack(static_cast<int32_t>(track.times.size()), track.times.data(), track.values.data(),
+                              track.curves.data());
     // Copied (key mode 0): the model stays as it is for the next build.
     return new SplineTrack(static_cast<int32_t>(track.times.size()), const_cast<int32_t*>(track.times.data()),
                            const_cast<float*>(track.values.data()), 0);

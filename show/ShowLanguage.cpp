@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "anim/KeyCurve.h"
+#include "anim/WaveShape.h"
 #include "show/LayerKinds.h"
 #include "show/LayerProperties.h"
 #include "show/ShowReader.h"
@@ -38,5 +40,11 @@ std::string formatShowLanguage() {
         card += "  " + padded(row.name, 9) + " " + padded(kinds, 12) + " from " + padded(number(row.initial), 3) + "  " +
                 row.meaning + "\n";
     }
+    card += "\nCurves between keys (keys ... curve=NAME):\n";
+    for (size_t i = 0; i < kKeyCurveCount; ++i)
+        card += "  " + padded(kKeyCurves[i].name, 9) + " " + kKeyCurves[i].meaning + "\n";
+    card += "\nWave shapes (wave ... shape=NAME):\n";
+    for (size_t i = 0; i < kWaveShapeCount; ++i)
+        card += "  " + padded(kWaveShapes[i].name, 9) + " " + kWaveShapes[i].meaning + "\n";
     return card;
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "anim/KeyCurve.h"
+#include "anim/WaveShape.h"
+
 // The pictures that are part of the program, by the names the text uses.
 enum class BuiltinPicture : int32_t {
     Gradient,
@@ -41,6 +44,7 @@ struct ShowPicture {
     int32_t weight = 400;
     int32_t line = 0;    // where it was declared, for errors in its file
     int32_t column = 0;
+    std::string showFile;  // the included file it was declared in; empty: the show's own
 };
 
 enum class LayerKind : int32_t { Sprite, Blob, Volume };
@@ -56,7 +60,7 @@ struct ShowSlot {
 };
 
 struct ShowTrack {
-    enum class Kind : int32_t { Constant, Sine, Keys };
+    enum class Kind : int32_t { Constant, Sine, Keys, Wave };
     Kind kind = Kind::Constant;
     float value = 0.0f;  // a constant's
     float amplitude = 0.0f, offset = 0.0f, frequency = 0.0f;  // a sine's
@@ -64,6 +68,12 @@ struct ShowTrack {
     // layer's start time off the show times written.
     std::vector<int32_t> times;
     std::vector<float> values;
+    // From each key to the next (one fewer than the keys); empty: all smooth.
+    std::vector<KeyCurve> curves;
+    // A wave's (with amplitude and offset): its period exact, not rounded.
+    WaveShape shape = WaveShape::Sine;
+    double periodMs = 0.0;
+    double phase = 0.0;
 };
 
 struct ShowAction {
@@ -97,16 +107,27 @@ struct ShowEvent {
     std::vector<ShowAction> actions;  // performed in this order
 };
 
+// A show's tempo: with one, times may be written in beats and bars.
+struct ShowTempo {
+    double bpm = 0.0;         // beats a minute; 0: none
+    int32_t beatsPerBar = 4;
+    int32_t offsetMs = 0;     // the music time of beat 0 (bar 1, beat 1)
+};
+
 struct ShowModel {
     std::string source;      // the show file's path (or "built-in show"), for errors
     int32_t lengthMs = 0;    // the show ends here
     std::string musicPath;   // resolved; empty for a silent show
+    ShowTempo tempo;
     float background[3] = {1.0f, 1.0f, 1.0f};  // the colour each frame is cleared to
     std::vector<ShowPicture> pictures;  // texture slots 0, 1, ... in this order
     std::vector<ShowLayer> layers;
     std::vector<ShowSlot> slots;        // in draw order
     int32_t slotCount = 0;              // of the stack
     std::vector<ShowEvent> events;      // strictly increasing times, all before lengthMs
-    // Every file the show reads (its pictures; not its music), to watch.
+    // Every picture file the show reads (not its music), to watch.
     std::vector<std::string> files;
+    // The show files it includes, to watch; after a read that failed, those
+    // read until the fault.
+    std::vector<std::string> includes;
 };

@@ -24,6 +24,8 @@ constexpr size_t kMaxLayersPlayed = 8;
 
 void checkModel(const ShowModel& show) {
     FUZZ_EXPECT(show.lengthMs > 0 && show.lengthMs <= kMaxShowLengthMs);
+    FUZZ_EXPECT(show.tempo.bpm == 0 || (show.tempo.bpm >= 1 && show.tempo.bpm <= 999));
+    FUZZ_EXPECT(show.tempo.beatsPerBar >= 1 && show.tempo.beatsPerBar <= 64);
     FUZZ_EXPECT(show.pictures.size() <= static_cast<size_t>(kMaxShowPictures));
     FUZZ_EXPECT(show.layers.size() <= static_cast<size_t>(kMaxShowLayers));
     FUZZ_EXPECT(show.events.size() <= static_cast<size_t>(kMaxShowEvents));
@@ -54,7 +56,10 @@ void checkModel(const ShowModel& show) {
             if (action.kind == ShowAction::Kind::Track && action.track.kind == ShowTrack::Kind::Keys) {
                 FUZZ_EXPECT(!action.track.times.empty() && action.track.times.size() == action.track.values.size());
                 FUZZ_EXPECT(std::is_sorted(action.track.times.begin(), action.track.times.end()));
+                FUZZ_EXPECT(action.track.curves.empty() || action.track.curves.size() + 1 == action.track.times.size());
             }
+            if (action.kind == ShowAction::Kind::Track && action.track.kind == ShowTrack::Kind::Wave)
+                FUZZ_EXPECT(action.track.periodMs >= 1.0);
         }
     }
 }

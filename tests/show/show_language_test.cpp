@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "anim/KeyCurve.h"
+#include "anim/WaveShape.h"
 #include "show/LayerKinds.h"
 #include "show/LayerProperties.h"
 #include "show/ShowReader.h"
@@ -151,6 +153,24 @@ TEST(ShowLanguage, ThePropertiesTableIsTheReadersTable) {
         EXPECT_TRUE(known.count(name)) << kDocument << " documents a property '" << name << "' no layer has";
 }
 
+// The curves and the wave shapes: each a row of its section's table.
+TEST(ShowLanguage, EveryCurveAndShapeIsDocumentedAndNothingElse) {
+    const std::string document = readText(sourceDir() + "/" + kDocument);
+    struct Table {
+        const char* section;
+        std::set<std::string> known;
+    };
+    Table tables[] = {{"Curves", {}}, {"Wave shapes", {}}};
+    for (size_t i = 0; i < kKeyCurveCount; ++i) tables[0].known.insert(kKeyCurves[i].name);
+    for (size_t i = 0; i < kWaveShapeCount; ++i) tables[1].known.insert(kWaveShapes[i].name);
+    for (const Table& table : tables) {
+        SCOPED_TRACE(table.section);
+        std::set<std::string> documented;
+        for (const auto& [name, cells] : tableRows(section(document, table.section))) documented.insert(name);
+        EXPECT_EQ(documented, table.known) << "the rows of \"## " << table.section << "\" in " << kDocument;
+    }
+}
+
 TEST(ShowLanguage, TheFuzzDictionaryHoldsEveryWord) {
     const std::string dictionary = readText(sourceDir() + "/tests/fuzz/dict/show_text.dict");
     ASSERT_FALSE(dictionary.empty());
@@ -161,6 +181,8 @@ TEST(ShowLanguage, TheFuzzDictionaryHoldsEveryWord) {
     }
     for (size_t i = 0; i < kLayerPropertyCount; ++i)
         EXPECT_TRUE(has(std::string(".") + kLayerProperties[i].name)) << kLayerProperties[i].name;
+    for (size_t i = 0; i < kKeyCurveCount; ++i) EXPECT_TRUE(has(kKeyCurves[i].name)) << kKeyCurves[i].name;
+    for (size_t i = 0; i < kWaveShapeCount; ++i) EXPECT_TRUE(has(kWaveShapes[i].name)) << kWaveShapes[i].name;
 }
 
 }  // namespace
