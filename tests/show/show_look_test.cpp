@@ -139,6 +139,14 @@ TEST(ShowLook, TheLookReadsIntoTheModel) {
             }
         EXPECT_TRUE(found);
     }
+    // A morph in beats follows the music: 1b at 120 bpm is half a second.
+    ShowModel beats;
+    ASSERT_TRUE(readShow("show length=4s bpm=120\nblob ball\nat 0s\nset ball morph=1b\n", "", beats, &error))
+        << error.message;
+    ASSERT_EQ(beats.events[0].actions.size(), 1u);
+    EXPECT_EQ(beats.events[0].actions[0].kind, ShowAction::Kind::Morph);
+    EXPECT_EQ(beats.events[0].actions[0].time, 500);
+
     // Every default is the look before: a show that says nothing of it.
     ShowModel plain;
     ASSERT_TRUE(readShow("show length=1s\n", "", plain, &error));
