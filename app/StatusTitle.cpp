@@ -48,7 +48,12 @@ void StatusTitle::framePresented(const Transport& transport, uint32_t ticks) {
     }
     ++frames_;
     const uint32_t elapsed = ticks - windowStart_;
-    if (elapsed < kUpdateEveryMs) return;
+    if (elapsed < kUpdateEveryMs) {
+        // Paused, no next frame comes to show this one's state (a show read
+        // again with another tempo gives another bar and beat).
+        if (transport.idle()) show(transport);
+        return;
+    }
     framesPerSecond_ = frames_ * 1000.0 / elapsed;
     windowStart_ = ticks;
     frames_ = 0;

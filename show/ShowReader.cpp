@@ -752,7 +752,7 @@ private:
             return fail(word.column, "at " + formatShowTime(static_cast<int32_t>(ms)) + " is not before the show's end (" +
                                          formatShowTime(model_.lengthMs) + "): make the show's length= longer than " +
                                          formatShowTime(static_cast<int32_t>(ms)));
-        if (started_ && block_ >= 0 && value < lastAt_)
+        if (lastAt_ >= 0 && value < lastAt_)
             return fail(word.column, "at " + formatShowTime(static_cast<int32_t>(ms)) + " comes after at " +
                                          formatShowTime(static_cast<int32_t>(std::llround(lastAt_))) +
                                          ": at blocks go in time order (several at one time are fine)");
@@ -779,10 +779,9 @@ private:
         patterns_[name];
         defining_ = name;
         definingOrigin_ = {file_, line_, (*words_)[0].column};
-        savedBlock_ = block_;
         savedLastAt_ = lastAt_;
         block_ = -1;
-        lastAt_ = 0;
+        lastAt_ = -1;
         return true;
     }
 
@@ -795,7 +794,6 @@ private:
         // The show's own at block does not go on after a pattern.
         block_ = -1;
         lastAt_ = savedLastAt_;
-        (void)savedBlock_;
         return true;
     }
 
@@ -1091,7 +1089,7 @@ private:
         track.values.reserve(written);
         pending.keys.reserve(written);
         KeyCurve curve = KeyCurve::Smooth;
-        bool curveAfterLast = false, anyCurve = false;
+        bool curveAfterLast = false;
         double previous = 0;
         int32_t curveColumn = 0;
         for (size_t i = 2; i < words.size(); ++i) {
@@ -1100,7 +1098,6 @@ private:
                 if (!curveNamed(word, curve)) return false;
                 curveAfterLast = true;
                 curveColumn = word.column;
-                anyCurve = true;
                 continue;
             }
             if (!word.hasValue) return fail(word.column, "a key is TIME=VALUE, e.g. 2s=0.5");
@@ -1126,8 +1123,6 @@ private:
         }
         if (curveAfterLast)
             return fail(curveColumn, "curve= after the last key: it goes before the key its stretch starts from");
-        // A curve given for the first key's stretch is its own.
-        (void)anyCurve;
         if (std::all_of(track.curves.begin(), track.curves.end(), [](KeyCurve c) { return c == KeyCurve::Smooth; }))
             track.curves.clear();
         return true;
@@ -1225,9 +1220,8 @@ private:
     Origin definingOrigin_;
     std::vector<PendingEvent> pending_;
     int64_t block_ = -1;    // the at block statements go to, in target(); -1 none
-    double lastAt_ = 0;     // the last at's time, in the show or the pattern
-    int64_t savedBlock_ = -1;
-    double savedLastAt_ = 0;
+    double lastAt_ = -1;    // the last at's time, in the show or the pattern; -1 none yet
+    double savedLastAt_ = -1;
     // Placed in the show, and stored in patterns: each within the limits.
     int64_t events_ = 0, actions_ = 0, keys_ = 0;
     int64_t storedEvents_ = 0, storedActions_ = 0, storedKeys_ = 0;

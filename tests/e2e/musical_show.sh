@@ -2,7 +2,8 @@
 # The musical example (examples/pulse.show, 128 bpm) played as a maker would,
 # with real key presses: the title gives bar and beat, Up goes a bar, Page
 # Down to the next event, ] ends the loop on the nearest beat; its drums made
-# an included file, saved broken and fixed while it plays.
+# an included file, saved broken and fixed while it plays; the tempo changed
+# while it plays.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -42,5 +43,10 @@ sed 's/^  keys cells.alpha/  keys cells.alfa/' "$work/beat.good" > "$work/show/b
 wait_title "ERROR .*beat\.show:3:14: sprite 'cells' has no property 'alfa'.*included from .*pulse\.show:"
 cp "$work/beat.good" "$work/show/beat.new" && mv "$work/show/beat.new" "$work/show/beat.show"
 wait_title '^velta  6:1  9\.500 s  [0-9]+ fps  paused  loop 0\.000-9\.500 s$'
+
+# Another tempo saved while it plays: the bar and beat follow (120 bpm: 9.5 s
+# is beat 19, the fourth of bar 5).
+sed 's/ bpm=128$/ bpm=120/' "$show" > "$show.new" && mv "$show.new" "$show"
+wait_title '^velta  5:4  9\.500 s  [0-9]+ fps  paused  loop 0\.000-9\.500 s$'
 escape_ends_show "$id"
 echo "ok"

@@ -172,6 +172,7 @@ TEST(MusicalTime, FaultsAreNamedWhereTheyWereWritten) {
         {head + "play q at=0b\n", "3:6", "no pattern named 'q'"},
         {head + "pattern p\nat 0b\n", "3:1", "pattern 'p' has no 'end'"},
         {head + "end\n", "3:1", "end without a pattern"},
+        {head + "pattern p\nat 0b\nend\nat 2s\nplay p at=0b\nat 1s\n", "8:4", "comes after at 2s"},
         {head + "pattern p\npattern q\n", "4:1", "end that one first"},
         {head + "pattern p\nset s alpha=1\n", "4:1", "a time from where it plays"},
         {head + "pattern p\nat 0b\nset s alpha=1\nend\nplay p at=0b count=2\n", "7:14", "count= needs every=TIME"},
