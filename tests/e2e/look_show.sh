@@ -8,6 +8,7 @@
 # is as wide as it is tall.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
+root=$(cd "$(dirname "$0")/../.." && pwd)
 start_x
 # No session bus to start: SDL's video start-up would otherwise have D-Bus
 # fork dbus-launch while the scene's pictures are being made on another
@@ -135,4 +136,10 @@ across, down = 2 * (width // 2 - min(xs)), max(ys) - min(ys)
 print(f"disc {across} x {down} pixels")
 sys.exit(0 if down > 300 and abs(across - down) <= 6 else 1)
 PY
+# The example of the look plays (its pictures are the examples' own).
+mkdir "$work/example" && cp "$root"/examples/glow.show "$root"/examples/sun.vtx "$root"/examples/marble.vq "$work/example/" ||
+  fail "cannot copy the example"
+mkdir example && "$VELTA" "$work/example/glow.show" --capture example/%04d.png --fps 2 --size 320x240 --from 4000 --to 5000 \
+  >"$work/out" 2>"$work/err" || fail "examples/glow.show: $(cat "$work/err")"
+[ "$(ls example | wc -l)" -eq 2 ] || fail "examples/glow.show gave $(ls example | wc -l) frames, not 2"
 echo "ok"
