@@ -47,6 +47,9 @@ const Option kOptions[] = {
                         "it plays, saving it or a file it uses plays the new version from the same time"},
     {"print-show", 0, nullptr, "write the built-in show's text to standard output, a start for a show of your own "
                                "(docs/show-language.md)"},
+    {"print-language", 0, nullptr, "write the show language's reference card to standard output: every statement "
+                                   "with its operands, every property a layer can animate with the layers that "
+                                   "have it and the value it starts with"},
     {"max-memory", 0, "SIZE", "refuse a show whose pictures would take more memory than SIZE bytes (K, M or G "
                               "suffix: 512M, 2G; default 1G): their pixels while they are made and their "
                               "textures, those of the playing show included while a saved show's are made"},
@@ -68,10 +71,14 @@ const Option kOptions[] = {
                          "tundrawaves.mp3 in the working directory; the show runs silent without it, a video "
                          "capture fails on music named here that cannot be used). A FIFO or <(...) is read "
                          "whole in the background: silent until it came"},
-    {"start", 0, "MS", "play from MS milliseconds into the show (with its music); below the show's length"},
+    {"start", 0, "TIME", "play from TIME into the show (with its music), below the show's length: milliseconds "
+                         "(24000) or a time as the show writes it (24s; with the show's tempo beats 48b or "
+                         "bar:beat 13:1)"},
     {"paused", 0, nullptr, "start paused at --start (0 unless given), music too: Space plays, . and , step "
                            "a frame, F12 or S saves it"},
-    {"loop", 0, "FROM:TO", "on reaching TO milliseconds jump back to FROM, music included, again and again"},
+    {"loop", 0, "FROM:TO", "on reaching TO jump back to FROM, music included, again and again: FROM:TO in "
+                           "milliseconds (24000:30000), or FROM..TO as the show writes times (24s..30s; with "
+                           "its tempo 13:1..15:1 or 48b..56b)"},
     {"speed", 0, "F", "play at F times the normal speed, 0.25 to 4; the music follows like a tape (its "
                       "pitch too)"},
     {"capture", 0, "PATH", kCaptureHelp.c_str()},
@@ -113,16 +120,18 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 const ProgramInfo kVeltaProgram = {
     "velta",
-    "[SHOW] [--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start MS] [--paused] [--loop FROM:TO] [--speed F]\n"
+    "[SHOW] [--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start TIME] [--paused] [--loop FROM:TO] [--speed F]\n"
     "[SHOW] --capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME] [--quiet]\n"
-    "--print-show",
+    "--print-show | --print-language",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music, or\n"
     "the show file SHOW (docs/show-language.md), which plays anew when it is saved.\n"
     "Without options it first asks whether to run full screen. Escape ends the show.\n"
     "While it plays: Space pauses and resumes, Left and Right go back and forward a\n"
     "second (five with Shift), Home goes to the start, . and , step one 60 fps frame\n"
     "forward and back (pausing the show; the frame --capture draws there), [ and ]\n"
-    "set the loop's start and end at the time shown, F12 or S saves the frame on the\n"
+    "set the loop's start and end at the time shown (at the nearest beat of a show\n"
+    "with a tempo; Shift for the time shown), Page Down and Page Up go to the next\n"
+    "and previous event, Up and Down a bar forward and back, F12 or S saves the frame on the\n"
     "screen as a PNG in the working directory, named by its show time in\n"
     "milliseconds (velta-024000.png at 24 s; velta-024000-2.png when that is taken).\n"
     "A paused show draws only when something changes; without vsync from the\n"
@@ -151,6 +160,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return fail("the show file's name is empty");
     result.printShow = arguments.has("print-show");
     if (result.printShow && argc > 2) return fail("--print-show takes no other option or argument");
+    result.printLanguage = arguments.has("print-language");
+    if (result.printLanguage && argc > 2) return fail("--print-language takes no other option or argument");
     if (arguments.has("max-memory")) {
         const std::string size = arguments.value("max-memory");
         if (!parseMemorySize(size, result.run.pictureLimits.memory))
@@ -224,7 +235,7 @@ bool useShow(CommandLine& commandLine, std::shared_ptr<const ShowModel> show, st
     const int32_t length = show->lengthMs;
     if (!commandLine.captureSettings.musicChosen)
         commandLine.run.musicPath = commandLine.captureSettings.musicPath = show->musicPath;
-    if (!checkTransportLimits(commandLine.run.transport, length, error)) return false;
+    if (!checkTransportLimits(commandLine.run.transport, *show, error)) return false;
     if (commandLine.capture && commandLine.captureSettings.fromMs >= length) {
         error = "no frame of the show lies in the range --from .. --to: the show ends at " + std::to_string(length) +
                 " ms (" + formatShowTime(length) + ")";

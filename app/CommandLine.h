@@ -13,6 +13,7 @@ struct CommandLine {
     CaptureSettings captureSettings;
     std::string showPath;  // SHOW or --show SHOW; empty: the built-in show
     bool printShow = false;    // --print-show: the built-in show's text to standard output
+    bool printLanguage = false;  // --print-language: the show language's reference card
     bool help = false;
     bool version = false;
     std::string error;  // not empty: bad usage, with what was wrong

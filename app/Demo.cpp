@@ -61,6 +61,8 @@ bool Demo::usePictures(std::shared_ptr<const ShowModel> model, ScenePictures& pi
     TexturePool* old = texturePool;
     texturePool = new TexturePool(kPoolSlots);
     showModel = std::move(model);
+    // The show's background: what every frame is cleared to.
+    glClearColor(showModel->background[0], showModel->background[1], showModel->background[2], 1.0f);
     // Each picture in the next slot, in the show's order, with its settings;
     // one the reload kept takes over the old slot's texture as it is.
     bool complete = true;

@@ -17,7 +17,8 @@ constexpr auto kStopWait = std::chrono::milliseconds(200);
 constexpr auto kPollStep = std::chrono::milliseconds(5);
 
 std::string place(const ShowModel& show, const ShowPicture& source) {
-    return show.source + ":" + std::to_string(source.line) + ":" + std::to_string(source.column) + ": picture '" +
+    // A picture declared in an included file is placed in that file.
+    return (source.showFile.empty() ? show.source : source.showFile) + ":" + std::to_string(source.line) + ":" + std::to_string(source.column) + ": picture '" +
            source.name + "': ";
 }
 

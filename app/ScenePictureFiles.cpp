@@ -15,6 +15,7 @@
 #include "texgen/ProgramCost.h"
 #include "texgen/ProgramLoader.h"
 #include "texgen/ProgramValidator.h"
+#include "texgen/TextPicture.h"
 #include "tools/pngio/PngFile.h"
 #include "tools/vqpack/FileBytes.h"
 #include "tools/vqpack/PackedFile.h"
@@ -35,7 +36,7 @@ bool makeGenerated(const TextureProgram& program, ScenePicture& picture, const s
 bool regularFile(const std::string& path, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
+        error = "cannot open \"" + path + "\": " + std::strerror(errno);
         return false;
     }
     struct stat info {};
@@ -129,6 +130,8 @@ bool makeScenePicture(const ShowPicture& source, ScenePicture& picture, const Pi
     case PictureFile::Png: return png(source.path, picture, limits.memory, error);
     case PictureFile::Packed: return packedFile(source.path, picture, limits.memory, error);
     case PictureFile::Program: return programFile(source.path, picture, limits, stop, error);
+    case PictureFile::Text:
+        return makeTextPicture({source.text, source.font, source.size, source.weight}, limits.memory, picture.pixels, error);
     }
     return false;
 }

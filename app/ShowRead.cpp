@@ -27,6 +27,7 @@ void* ShowRead::work(void* self) {
 void ShowRead::read() {
     auto model = std::make_shared<ShowModel>();
     if (loadShowFile(path_, *model, &error_)) model_ = std::move(model);
+    else failedIncludes_ = std::move(model->includes);
     done_ = true;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "show/ShowModel.h"
 
@@ -23,6 +24,9 @@ public:
     bool ready() const { return !running_ || finished_; }
     // The show, or null with the reason in `error` (one line with its place).
     std::shared_ptr<ShowModel> take(std::string& error);
+    // After a take() that failed: the files it included up to the fault,
+    // to be watched for the fix.
+    const std::vector<std::string>& failedIncludes() const { return failedIncludes_; }
 
 private:
     static void* work(void* self);
@@ -31,6 +35,7 @@ private:
     std::string path_;
     std::shared_ptr<ShowModel> model_;
     std::string error_;
+    std::vector<std::string> failedIncludes_;
     pthread_t worker_{};
     bool running_ = false;
     bool done_ = false;

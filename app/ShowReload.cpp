@@ -15,7 +15,8 @@ constexpr uint32_t kIdlePollMs = 200;
 }  // namespace
 
 bool samePicture(const ShowPicture& x, const ShowPicture& y) {
-    return x.file == y.file && x.builtin == y.builtin && x.path == y.path && x.filter == y.filter && x.wrap == y.wrap;
+    return x.file == y.file && x.builtin == y.builtin && x.path == y.path && x.filter == y.filter && x.wrap == y.wrap &&
+           x.text == y.text && x.font == y.font && x.size == y.size && x.weight == y.weight;
 }
 
 bool samePictures(const ShowModel& a, const ShowModel& b) {
@@ -69,7 +70,11 @@ void ShowReload::attach(FrameLoopHooks& hooks) {
 
 void ShowReload::watchFiles() {
     std::vector<std::string> files = {showPath_};
-    if (watched_) files.insert(files.end(), watched_->files.begin(), watched_->files.end());
+    if (watched_) {
+        files.insert(files.end(), watched_->files.begin(), watched_->files.end());
+        files.insert(files.end(), watched_->includes.begin(), watched_->includes.end());
+    }
+    files.insert(files.end(), failedIncludes_.begin(), failedIncludes_.end());
     std::string error;
     if (!watch_.watch(files, &error)) fault(error);
 }
@@ -101,6 +106,7 @@ void ShowReload::reread() { reading_ = std::make_unique<ShowRead>(showPath_); }
 void ShowReload::takeShow() {
     std::string error;
     const std::shared_ptr<ShowModel> model = reading_->take(error);
+    const std::vector<std::string> included = reading_->failedIncludes();
     reading_.reset();
     if (stale_) {
         // Saved again meanwhile: what was read may be out of date.
@@ -109,11 +115,17 @@ void ShowReload::takeShow() {
         return;
     }
     if (!model) {
+        // The files it included up to the fault are watched too, for the fix.
+        if (included != failedIncludes_) {
+            failedIncludes_ = included;
+            watchFiles();
+        }
         fault(error);
         return;
     }
     // The new show's files are the ones to watch from now on.
     watched_ = model;
+    failedIncludes_.clear();
     watchFiles();
     // Pictures whose source is the same and whose file was not saved since
     // the playing show's were made keep their textures; only the rest are

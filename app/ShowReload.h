@@ -74,4 +74,5 @@ private:
     std::set<std::string> saved_;  // picture files saved since the playing show's pictures were made
     std::string fault_;    // as last reported
     std::shared_ptr<const ShowModel> watched_;  // the show whose files are watched
+    std::vector<std::string> failedIncludes_;   // what the last read that failed included
 };

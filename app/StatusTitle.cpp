@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Transport.h"
+#include "show/ShowTempo.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ constexpr uint32_t kUpdateEveryMs = 250;
 
 std::string seconds(int32_t ms) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", ms / 1000.0);
+    std::snprintf(text, sizeof text, "%.3f", ms / 1000.0);
     return text;
 }
 
@@ -19,7 +20,10 @@ std::string seconds(int32_t ms) {
 std::string statusTitle(const Transport& transport, double framesPerSecond, const std::string& drawnSize) {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.0f fps", framesPerSecond);
-    std::string title = "velta  " + seconds(transport.showTime()) + " s  " + rate;
+    std::string title = "velta  ";
+    const ShowTempo tempo = transport.tempo();
+    if (tempo.bpm > 0) title += formatBarBeat(tempo, transport.showTime()) + "  ";
+    title += seconds(transport.showTime()) + " s  " + rate;
     if (!drawnSize.empty()) title += "  " + drawnSize;
     if (transport.paused()) title += "  paused";
     if (transport.looping())
@@ -44,7 +48,12 @@ void StatusTitle::framePresented(const Transport& transport, uint32_t ticks) {
     }
     ++frames_;
     const uint32_t elapsed = ticks - windowStart_;
-    if (elapsed < kUpdateEveryMs) return;
+    if (elapsed < kUpdateEveryMs) {
+        // Paused, no next frame comes to show this one's state (a show read
+        // again with another tempo gives another bar and beat).
+        if (transport.idle()) show(transport);
+        return;
+    }
     framesPerSecond_ = frames_ * 1000.0 / elapsed;
     windowStart_ = ticks;
     frames_ = 0;

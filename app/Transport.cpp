@@ -1,10 +1,13 @@
 #include "app/Transport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Demo.h"
 #include "app/ShowSeek.h"
+#include "compat/Sound.h"
 #include "compat/SoundControl.h"
+#include "show/ShowTempo.h"
 
 Transport::Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREAM* music)
     : demo_(demo),
@@ -61,8 +64,16 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
         pendingSeek_ = -1;
         performSeek(target, clock, nextEvent);
         time = target;
+        if (scrubStart_ == -2) {
+            scrubAt_ = target;
+            scrubStart_ = clock;
+            scrubVolume_ = soundChannelVolume(0);
+            FSOUND_SetVolume(0, 0);
+            FSOUND_SetPaused(0, false);
+        }
         return;
     }
+    if (scrubStart_ >= 0) scrub(clock);
     int32_t show = clockToShow(clock);
     if (pendingReplay_) {
         pendingReplay_ = false;
@@ -83,6 +94,36 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
     time = show;
 }
 
+void Transport::scrub(int32_t clock) {
+    const int32_t elapsed = clock - scrubStart_;
+    if (elapsed >= kScrubMs || elapsed < 0) {
+        endScrub();
+        return;
+    }
+    const double fade = std::min({1.0, elapsed / static_cast<double>(kScrubFadeMs),
+                                  (kScrubMs - elapsed) / static_cast<double>(kScrubFadeMs)});
+    FSOUND_SetVolume(0, static_cast<int>(std::lround(scrubVolume_ * fade)));
+}
+
+void Transport::endScrub() {
+    if (scrubStart_ == -1) return;
+    const bool began = scrubStart_ >= 0;
+    scrubStart_ = -1;
+    if (!began) return;
+    // Paused again where the picture stands, at the volume it had.
+    FSOUND_SetPaused(0, paused_);
+    FSOUND_SetVolume(0, scrubVolume_);
+    FSOUND_Stream_SetTime(music_, paused_ ? scrubAt_ : lastShow_);
+}
+
+void Transport::seekWhilePaused(int32_t target) {
+    pendingSeek_ = target;
+    if (paused_ && music_) {
+        endScrub();
+        scrubStart_ = -2;
+    }
+}
+
 int32_t Transport::showTime() const { return pendingSeek_ >= 0 ? pendingSeek_ : lastShow_; }
 
 void Transport::togglePause() {
@@ -92,12 +133,13 @@ void Transport::togglePause() {
     anchorShow_ = lastShow_;
     if (pendingSeek_ >= 0) anchorShow_ = pendingSeek_;
     if (!paused_) reanchor_ = true;
+    endScrub();
     FSOUND_SetPaused(0, paused_);
 }
 
 void Transport::seekTo(int32_t ms) {
     used_ = true;
-    pendingSeek_ = withinShow(ms);
+    seekWhilePaused(withinShow(ms));
 }
 
 void Transport::stepFrame(int direction) {
@@ -109,17 +151,55 @@ void Transport::stepFrame(int direction) {
     if (frame < 0) return;
     const int32_t target = frameTimeMs(frame, kReplayRate);
     if (target != withinShow(target)) return;
-    pendingSeek_ = target;
+    seekWhilePaused(target);
 }
 
 void Transport::seekBy(int32_t deltaMs) { seekTo(withinShow(static_cast<int64_t>(showTime()) + deltaMs)); }
 
-void Transport::markLoopStart() {
-    used_ = true;
-    loopFrom_ = showTime();
+ShowTempo Transport::tempo() const { return demo_.showModel ? demo_.showModel->tempo : ShowTempo{}; }
+
+// The show time, or with a tempo and `onBeat` the beat nearest to it.
+int32_t Transport::markTime(bool onBeat) const {
+    const ShowTempo beat = tempo();
+    if (!onBeat || beat.bpm <= 0) return showTime();
+    return withinShow(nearestBeatMs(beat, showTime()));
 }
 
-void Transport::markLoopEnd() {
+void Transport::markLoopStart(bool onBeat) {
     used_ = true;
-    loopTo_ = showTime();
+    loopFrom_ = markTime(onBeat);
+}
+
+void Transport::markLoopEnd(bool onBeat) {
+    used_ = true;
+    const ShowTempo beat = tempo();
+    // The show's length is a loop's end too, though no frame shows it.
+    const int32_t length = demo_.showModel ? demo_.showModel->lengthMs : 0;
+    loopTo_ = markTime(onBeat);
+    if (onBeat && beat.bpm > 0 && nearestBeatMs(beat, showTime()) >= length) loopTo_ = length;
+}
+
+void Transport::seekEvent(int direction) {
+    if (!demo_.showModel) return;
+    used_ = true;
+    const int32_t now = showTime();
+    const auto& events = demo_.showModel->events;
+    int32_t target = -1;
+    for (const ShowEvent& event : events) {
+        if (direction > 0 && event.time > now) {
+            target = event.time;
+            break;
+        }
+        if (direction < 0 && event.time < now) target = event.time;
+    }
+    if (target >= 0) seekWhilePaused(withinShow(target));
+}
+
+void Transport::seekBar(int direction) {
+    const ShowTempo beat = tempo();
+    if (beat.bpm <= 0) return;
+    used_ = true;
+    const double at = beatAt(beat, showTime()) + direction * beat.beatsPerBar;
+    // Before the first beat's bar: the show's start.
+    seekWhilePaused(withinShow(at < 0 ? 0 : beatTimeMs(beat, at)));
 }

@@ -5,6 +5,9 @@
 // (a replay, see ShowSeek.h) between passes, and keeps the music with the
 // picture. Left alone it changes nothing: show time is the loop's clock.
 #include <cstdint>
+#include <string>
+
+#include "show/ShowModel.h"
 
 struct FSOUND_STREAM;
 class Demo;
@@ -15,6 +18,9 @@ struct TransportSettings {
     int32_t loopTo = 0;    // 0: no loop
     double speed = 1.0;    // show milliseconds per clock millisecond, 0.25 to 4
     bool paused = false;   // held at startMs, music included, until resumed
+    // Times given in the show's own forms (12b, 5:1, 10.2s), turned into
+    // the ms above once the show and its tempo are known; empty: none.
+    std::string startText, loopFromText, loopToText;
 };
 
 class Transport {
@@ -41,10 +47,19 @@ public:
     // new one to the show time it stands at, like a seek that leaves the
     // music where it is; pause, loop and speed stay.
     void replayNow() { pendingReplay_ = true; }
-    // Loop ends at the show time now. The loop runs while its start lies
-    // before its end; the start is 0 until set.
-    void markLoopStart();
-    void markLoopEnd();
+    // Loop ends at the show time now, or with a tempo and `onBeat` at the
+    // beat nearest to it. The loop runs while its start lies before its end;
+    // the start is 0 until set.
+    void markLoopStart(bool onBeat = false);
+    void markLoopEnd(bool onBeat = false);
+    // To the next (+1) or previous (-1) event of the show from the show
+    // time; nothing past the first or last.
+    void seekEvent(int direction);
+    // With a tempo, one bar forward (+1) or back (-1), to the same place in
+    // the bar; nothing without one.
+    void seekBar(int direction);
+    // The scene's show's tempo (bpm 0: none).
+    ShowTempo tempo() const;
 
     // The show time of the last pass (the one on the screen), or the target
     // of a seek still to come.
@@ -58,12 +73,19 @@ public:
     bool used() const { return used_; }
     // Paused with nothing left to perform: the picture stays as it is until
     // a command comes.
-    bool idle() const { return started_ && paused_ && pendingSeek_ < 0 && !pendingReplay_; }
+    bool idle() const { return started_ && paused_ && pendingSeek_ < 0 && !pendingReplay_ && scrubStart_ == -1; }
+
+    // How long the music plays after a seek while paused, and its fades.
+    static constexpr int32_t kScrubMs = 100, kScrubFadeMs = 25;
 
 private:
     int32_t clockToShow(int32_t clock) const;
     void performSeek(int32_t target, int32_t clock, int32_t& nextEvent);
     int32_t withinShow(int64_t ms) const;
+    void scrub(int32_t clock);
+    void endScrub();
+    void seekWhilePaused(int32_t target);
+    int32_t markTime(bool onBeat) const;
 
     Demo& demo_;
     FSOUND_STREAM* music_;
@@ -80,4 +102,9 @@ private:
     int32_t anchorShow_ = 0;
     int32_t anchorClock_ = 0;
     int32_t lastShow_ = 0;
+    // A seek while paused plays the music there for a moment, faded in and
+    // out: -1 none, -2 due at the next pass, else the clock it began.
+    int32_t scrubStart_ = -1;
+    int32_t scrubAt_ = 0;  // the show time it plays from
+    int scrubVolume_ = 255;  // the music's volume before it
 };

@@ -23,11 +23,23 @@ bool applyTransportKey(Transport& transport, WPARAM key, bool shift) {
     case VK_OEM_COMMA:
         transport.stepFrame(-1);
         return true;
-    case VK_OEM_4:  // [
-        transport.markLoopStart();
+    case VK_OEM_4:  // [: at the nearest beat; with Shift, the time shown
+        transport.markLoopStart(!shift);
         return true;
     case VK_OEM_6:  // ]
-        transport.markLoopEnd();
+        transport.markLoopEnd(!shift);
+        return true;
+    case VK_NEXT:  // Page Down
+        transport.seekEvent(1);
+        return true;
+    case VK_PRIOR:  // Page Up
+        transport.seekEvent(-1);
+        return true;
+    case VK_UP:
+        transport.seekBar(1);
+        return true;
+    case VK_DOWN:
+        transport.seekBar(-1);
         return true;
     default:
         return false;

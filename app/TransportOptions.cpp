@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "show/ShowTempo.h"
+#include "show/ShowValues.h"
 #include "tools/cli/Arguments.h"
 
 namespace {
@@ -23,6 +25,31 @@ bool parseDecimal(const std::string& text, double& value) {
     }
     if (points > 1) return false;
     value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+// A time in the show's forms, to be read with its tempo: seconds, beats or
+// bar:beat, short and of their characters only.
+bool looksLikeShowTime(const std::string& text) {
+    if (text.empty() || text.size() > 24) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != ':' && c != 'b' && c != 's' && c != 'm')
+            return false;
+    return true;
+}
+
+// `text` as a time of `show`: whole ms as the options always took them, or
+// a show time (a beat's with the tempo's offset).
+bool showTimeMs(const std::string& text, const ShowModel& show, int32_t& ms, std::string& why) {
+    if (parseMs(text, ms)) return true;
+    ShowTimeForm form;
+    if (!parseShowTimeForm(text, show.tempo, form, why)) return false;
+    const int64_t value = form.musical ? beatTimeMs(show.tempo, form.beats) : form.ms;
+    if (value > 999999999) {
+        why = "past the show";
+        return false;
+    }
+    ms = static_cast<int32_t>(value);
     return true;
 }
 
@@ -48,23 +75,42 @@ bool parseTransportOptions(const Arguments& arguments, TransportSettings& settin
     if (arguments.has("start")) {
         const std::string value = arguments.value("start");
         if (!parseMs(value, settings.startMs)) {
-            error = "bad time '" + value + "' for --start (milliseconds from 0 to the show's length)";
-            return false;
+            if (!looksLikeShowTime(value)) {
+                error = "bad time '" + value + "' for --start (milliseconds from 0 to the show's length, or a time "
+                        "as the show writes it: 10.2s, 12b, 5:1)";
+                return false;
+            }
+            settings.startText = value;
         }
     }
     settings.paused = arguments.has("paused");
     if (arguments.has("loop")) {
         const std::string value = arguments.value("loop");
-        const size_t colon = value.find(':');
+        const size_t dots = value.find("..");
+        if (dots != std::string::npos) {
+            // FROM..TO in the show's forms: ':' is bar:beat's.
+            settings.loopFromText = value.substr(0, dots);
+            settings.loopToText = value.substr(dots + 2);
+            if (!looksLikeShowTime(settings.loopFromText) || !looksLikeShowTime(settings.loopToText)) {
+                error = "bad range '" + value + "' for --loop (FROM..TO as the show writes times, such as 5:1..7:1 "
+                        "or 24s..30s, or FROM:TO in milliseconds)";
+                return false;
+            }
+            settings.loopTo = 1;  // a loop, its ends read with the show
+        }
+        const size_t colon = dots != std::string::npos ? std::string::npos : value.find(':');
         int32_t from = 0, to = 0;
-        if (colon == std::string::npos || !parseMs(std::string_view(value).substr(0, colon), from) ||
+        if (dots != std::string::npos) {
+        } else if (colon == std::string::npos || !parseMs(std::string_view(value).substr(0, colon), from) ||
             !parseMs(std::string_view(value).substr(colon + 1), to) || from >= to) {
             error = "bad range '" + value + "' for --loop (FROM:TO in milliseconds, FROM below TO, TO at most the "
                     "show's length)";
             return false;
         }
-        settings.loopFrom = from;
-        settings.loopTo = to;
+        if (dots == std::string::npos) {
+            settings.loopFrom = from;
+            settings.loopTo = to;
+        }
     }
     if (arguments.has("speed")) {
         const std::string value = arguments.value("speed");
@@ -78,7 +124,25 @@ bool parseTransportOptions(const Arguments& arguments, TransportSettings& settin
     return true;
 }
 
-bool checkTransportLimits(const TransportSettings& settings, int32_t lengthMs, std::string& error) {
+bool checkTransportLimits(TransportSettings& settings, const ShowModel& show, std::string& error) {
+    const int32_t lengthMs = show.lengthMs;
+    std::string why;
+    if (!settings.startText.empty() && !showTimeMs(settings.startText, show, settings.startMs, why)) {
+        error = "bad time '" + settings.startText + "' for --start: " + why;
+        return false;
+    }
+    if (!settings.loopFromText.empty()) {
+        const std::string range = settings.loopFromText + ".." + settings.loopToText;
+        if (!showTimeMs(settings.loopFromText, show, settings.loopFrom, why) ||
+            !showTimeMs(settings.loopToText, show, settings.loopTo, why)) {
+            error = "bad range '" + range + "' for --loop: " + why;
+            return false;
+        }
+        if (settings.loopFrom >= settings.loopTo) {
+            error = "bad range '" + range + "' for --loop: FROM must come before TO";
+            return false;
+        }
+    }
     if (settings.startMs >= lengthMs) {
         error = "bad time '" + std::to_string(settings.startMs) + "' for --start (milliseconds from 0 to " +
                 std::to_string(lengthMs - 1) + ")";

@@ -13,13 +13,15 @@ class Arguments;
 bool noTransportOptions(const Arguments& arguments);
 
 // Reads them into `settings`; false with `error` for a bad value: times are
-// whole milliseconds (a loop's end after its start), the speed a decimal
-// number from 0.25 to 4.
+// whole milliseconds (a loop FROM:TO, its end after its start) or in the
+// show's forms, seconds, beats or bar:beat (--start 5:1, a loop
+// FROM..TO such as 5:1..7:1), the speed a decimal number from 0.25 to 4.
 bool parseTransportOptions(const Arguments& arguments, TransportSettings& settings, std::string& error);
 
-// The times within a show of `lengthMs`: --start below it, a loop's end up
+// The times in the show's forms turned into ms by the show's tempo, then
+// the times checked within its length: --start below it, a loop's end up
 // to it. False with `error` otherwise.
-bool checkTransportLimits(const TransportSettings& settings, int32_t lengthMs, std::string& error);
+bool checkTransportLimits(TransportSettings& settings, const ShowModel& show, std::string& error);
 
 // Milliseconds as the options write them: digits only, at most 9 of them.
 bool parseMs(std::string_view text, int32_t& value);

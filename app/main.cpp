@@ -7,6 +7,7 @@
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "show/ShowFile.h"
+#include "show/ShowLanguage.h"
 #include "tools/cli/Interrupts.h"
 #include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
@@ -16,6 +17,11 @@ namespace {
 // --print-show: the text, every byte of it written, flushed and closed.
 int printShow() {
     printStandardOutput(builtinShowText());
+    return finishStandardOutput(kVeltaProgram, kExitDone);
+}
+
+int printLanguage() {
+    printStandardOutput(formatShowLanguage());
     return finishStandardOutput(kVeltaProgram, kExitDone);
 }
 
@@ -36,6 +42,7 @@ int main(int argc, char** argv) {
     if (commandLine.help) return finishStandardOutput(kVeltaProgram, printHelp(kVeltaProgram));
     if (commandLine.version) return finishStandardOutput(kVeltaProgram, printVersion(kVeltaProgram));
     if (commandLine.printShow) return printShow();
+    if (commandLine.printLanguage) return printLanguage();
     std::string failure;
     const std::shared_ptr<const ShowModel> show = loadShow(commandLine.showPath, failure);
     if (!show) return reportFailure(kVeltaProgram, kExitFailure, failure);

@@ -28,6 +28,7 @@ void resize(std::vector<double>& values, int32_t count) { values.assign(static_c
 }  // namespace
 
 void BlobMesh::init(int32_t rowCount, int32_t columnCount, int32_t periodMs) {
+    seed = ShapeRandom::current();
     build(rowCount, columnCount);
     lastShuffle = 0;
     period = periodMs;
@@ -108,6 +109,19 @@ float BlobMesh::schedule(int32_t time) {
     }
     const int64_t elapsed = static_cast<int64_t>(time) - lastShuffle;
     return static_cast<float>(static_cast<double>(elapsed) / period);
+}
+
+float BlobMesh::steadyShape(int32_t time, ShapeParams& fromSet, ShapeParams& toSet) const {
+    const int64_t length = period < 1 ? 1 : period;
+    const int64_t morph = time < 0 ? 0 : time / length;
+    auto shapeNumber = [&](int64_t n, ShapeParams& set) {
+        for (int32_t i = 0; i < 8; ++i)
+            set.p[i] = ShapeRandom::drawAfter(seed, static_cast<uint64_t>(n) * 8u + static_cast<uint64_t>(i)) % 5;
+    };
+    shapeNumber(morph, fromSet);
+    shapeNumber(morph + 1, toSet);
+    if (time < 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(time - morph * length) / static_cast<double>(length));
 }
 
 void BlobMesh::update(int32_t time) {

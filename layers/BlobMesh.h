@@ -26,6 +26,12 @@ public:
     void update(int32_t time);
     // Reshuffles if due and returns the morph factor for time (not clamped).
     float schedule(int32_t time);
+    // The steady schedule: morph k runs from shape k to shape k + 1 over
+    // [k * period, (k + 1) * period) of `time`, shape n being the n-th set of
+    // eight draws of ShapeRandom from the state init started from (so shapes
+    // 0 and 1 are init's from and to). Sets both and returns the factor; a
+    // time before 0 holds shape 0. Draws nothing from ShapeRandom itself.
+    float steadyShape(int32_t time, ShapeParams& fromSet, ShapeParams& toSet) const;
     // shape, then draws the mesh.
     void morph(const ShapeParams& fromSet, const ShapeParams& toSet, float factor);
     // Rewrites every position and t coordinate for the shape between the two
@@ -41,6 +47,7 @@ public:
     int32_t period = 0;
     ShapeParams from;
     ShapeParams to;
+    uint32_t seed = 1;  // ShapeRandom's state when init began
 
 private:
     // The radius is a sum of terms that each depend on the row alone or on

@@ -48,7 +48,8 @@ int32_t Layer::drawTime(int32_t time) const {
 void Layer::render(int32_t time) {
     const int32_t local = localTime(time);
     // In picture units: the stand-in puts them where the picture lies.
-    compatViewport(truncateToInt(viewX.valueAt(local)), truncateToInt(viewY.valueAt(local)),
-                   truncateToInt(viewWidth.valueAt(local)), truncateToInt(viewHeight.valueAt(local)));
+    drawnWidth = truncateToInt(viewWidth.valueAt(local));
+    drawnHeight = truncateToInt(viewHeight.valueAt(local));
+    compatViewport(truncateToInt(viewX.valueAt(local)), truncateToInt(viewY.valueAt(local)), drawnWidth, drawnHeight);
     draw(drawTime(time));
 }

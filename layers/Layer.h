@@ -44,4 +44,8 @@ public:
     int32_t startTime = 0;       // global ms at which local time is 0
     int32_t speed = 1000;        // thousandths; 1000 is real time
     int32_t loopLength = 0;      // when not 0, local time wraps with this period
+    // The viewport's size as render last set it (picture units), for a draw
+    // that shapes itself after it.
+    int32_t drawnWidth = 640;
+    int32_t drawnHeight = 480;
 };

@@ -9,6 +9,11 @@ public:
     static int32_t next();
     // Back to the state at program start (for tests that check the first shapes).
     static void reset();
+    // The state now, and the value of the draw `index` (0 the next one) that
+    // next() would give from a state without drawing: a jump ahead of the
+    // same sequence, for shapes that depend on time alone.
+    static uint32_t current() { return state; }
+    static int32_t drawAfter(uint32_t from, uint64_t index);
 
 private:
     static uint32_t state;

@@ -2,7 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "image/Texture.h"
+#include "layers/RendererState.h"
 
 void SpriteLayer::setTextureRect(float left, float top, float width, float height, float textureWidth,
                                  float textureHeight) {
@@ -18,6 +21,30 @@ void SpriteLayer::setBlend(bool enabled, uint32_t source, uint32_t destination) 
     blend = enabled;
     sourceFactor = source;
     destinationFactor = destination;
+    weigh = BlendWeigh::None;
+}
+
+void SpriteLayer::setBlendMode(BlendMode mode) {
+    const BlendModeRow& row = blendModeRow(mode);
+    blend = row.blend;
+    sourceFactor = row.source;
+    destinationFactor = row.destination;
+    weigh = row.weigh;
+}
+
+void SpriteLayer::pictureExtent(float viewWidth, float viewHeight, float& halfWidth, float& halfHeight) const {
+    halfWidth = halfHeight = 1.0f;
+    float width = std::fabs(textureRight - textureLeft);
+    float height = std::fabs(textureBottom - textureTop);
+    if (texture && texture->width > 0 && texture->height > 0) {
+        width *= static_cast<float>(texture->width);
+        height *= static_cast<float>(texture->height);
+    }
+    if (!(width > 0.0f) || !(height > 0.0f) || !(viewWidth > 0.0f) || !(viewHeight > 0.0f)) return;
+    const float picture = width / height;
+    const float view = viewWidth / viewHeight;
+    if (picture >= view) halfHeight = view / picture;
+    else halfWidth = picture / view;
 }
 
 namespace {
@@ -51,33 +78,95 @@ bool SpriteLayer::invisibleAt(float opacity) const {
 }
 
 void SpriteLayer::draw(int32_t time) {
+    saveRendererState();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(x.valueAt(time), y.valueAt(time), -1.0f);
     const float s = scale.valueAt(time);
     glScalef(s, s, 0.0f);
     glRotatef(rotation.valueAt(time), 0.0f, 0.0f, 1.0f);
+    // The per-axis scales and the picture's proportions act along the
+    // quad's own axes, before it is turned.
+    float sx = xscale.valueAt(time), sy = yscale.valueAt(time);
+    if (pictureAspect) {
+        float halfWidth = 1.0f, halfHeight = 1.0f;
+        pictureExtent(static_cast<float>(drawnWidth), static_cast<float>(drawnHeight), halfWidth, halfHeight);
+        sx *= halfWidth;
+        sy *= halfHeight;
+    }
+    if (sx != 1.0f || sy != 1.0f) glScalef(sx, sy, 1.0f);
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     // Sprites never hide what is drawn after them.
     glDepthMask(GL_FALSE);
-    if (texture) texture->bind();
+    // Without a texture the quad is flat, never textured with what another
+    // layer bound.
+    if (texture) {
+        glEnable(GL_TEXTURE_2D);
+        texture->bind();
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
     if (blend) {
         glEnable(GL_BLEND);
         glBlendFunc(sourceFactor, destinationFactor);
+    } else {
+        glDisable(GL_BLEND);
     }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     const float opacity = alpha.valueAt(time);
-    glColor4f(1.0f, 1.0f, 1.0f, opacity);
-    if (invisibleAt(opacity) && onlyBlendingWrites()) {
-        // Every state change above stays, so later layers meet the same
-        // state; the texture coordinate too, as the strip would leave it.
-        glTexCoord2f(textureRight, textureBottom);
+    const float r = red.valueAt(time), g = green.valueAt(time), b = blue.valueAt(time);
+    if (blend && weigh != BlendWeigh::None) {
+        drawWeighed(r, g, b, opacity);
     } else {
-        drawQuad();
+        glColor4f(r, g, b, opacity);
+        // A quad that cannot change a pixel is not rasterized.
+        if (!(invisibleAt(opacity) && onlyBlendingWrites())) drawQuad();
     }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    restoreRendererState();
+}
+
+void SpriteLayer::drawWeighed(float r, float g, float b, float opacity) const {
+    // Without a texture the colour is all there is: weighed here.
+    if (!texture) {
+        const float a = opacity;
+        if (weigh == BlendWeigh::TowardWhite) glColor4f(r * a + 1.0f - a, g * a + 1.0f - a, b * a + 1.0f - a, a);
+        else glColor4f(r * a, g * a, b * a, a);
+        drawQuad();
+        return;
+    }
+    // With one, the fragment's alpha includes the texture's: a second unit
+    // weighs the first one's result by it. It samples the same texture (a
+    // unit works only with one) and uses none of it.
+    glColor4f(r, g, b, opacity);
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture->name));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    if (weigh == BlendWeigh::TowardWhite) {
+        // previous * alpha + white * (1 - alpha)
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, white);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_CONSTANT);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_PREVIOUS);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+    } else {
+        // previous * alpha
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    drawQuad();
 }
 
 void SpriteLayer::drawQuad() const {

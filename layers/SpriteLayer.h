@@ -1,9 +1,12 @@
 #pragma once
 // One textured quad in screen space: fills the viewport at scale 1, moved,
-// scaled and turned about the view axis by tracks, tinted only in opacity.
+// scaled and turned about the view axis by tracks, tinted by colour tracks
+// and its opacity. Without a texture it is a flat quad of its colour. It
+// leaves the renderer as it found it (RendererState.h).
 #include <cstdint>
 
 #include "anim/TrackRef.h"
+#include "layers/BlendMode.h"
 #include "layers/Layer.h"
 
 class Texture;
@@ -19,6 +22,8 @@ public:
     // range its wrap mode decides what is seen.
     void setTextureRect(float left, float top, float width, float height, float textureWidth, float textureHeight);
     void setBlend(bool enabled, uint32_t source, uint32_t destination);
+    // A named mode (BlendMode.h): its blend function and weighing.
+    void setBlendMode(BlendMode mode);
 
     void draw(int32_t time) override;
     // A sprite keeps nothing from frame to frame: its tracks are read at the
@@ -37,6 +42,11 @@ public:
     TrackRef alpha{1.0f};     // handed to GL unclamped
     TrackRef x{0.0f};         // 1.0 is half the viewport width
     TrackRef y{0.0f};         // 1.0 is half the viewport height, up
+    TrackRef red{1.0f};       // the colour the texture is multiplied by, 0..1
+    TrackRef green{1.0f};
+    TrackRef blue{1.0f};
+    TrackRef xscale{1.0f};    // per axis of the quad, times scale
+    TrackRef yscale{1.0f};
     Texture* texture = nullptr;
     float textureLeft = 0.0f;
     float textureTop = 0.0f;
@@ -49,7 +59,17 @@ public:
     bool blend = false;
     uint32_t sourceFactor = 0;
     uint32_t destinationFactor = 0;
+    BlendWeigh weigh = BlendWeigh::None;
+    // False: the quad fills the viewport (its shape); true: it keeps the
+    // proportions of the rectangle of the texture it shows (in texture units
+    // for a flat quad), as large as fits the viewport at scale 1.
+    bool pictureAspect = false;
+
+    // The quad's half width and height at scale 1 for aspect picture, given
+    // the viewport's size: one of them is 1.
+    void pictureExtent(float viewWidth, float viewHeight, float& halfWidth, float& halfHeight) const;
 
 private:
     void drawQuad() const;
+    void drawWeighed(float r, float g, float b, float opacity) const;
 };

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 
+#include "anim/CurveTrack.h"
 #include "anim/SplineTrack.h"
+#include "anim/WaveTrack.h"
 #include "anim/TrackRef.h"
 #include "image/TexturePool.h"
 #include "layers/BlobLayer.h"
 #include "layers/ShapeRandom.h"
 #include "layers/SpriteLayer.h"
 #include "layers/VolumeLayer.h"
+#include "show/LayerKinds.h"
+#include "show/LayerProperties.h"
 
 namespace {
 
@@ -20,34 +24,17 @@ Track* makeTrack(const ShowTrack& track) {
         return new ConstTrack(track.value);
     case ShowTrack::Kind::Sine:
         return new SineTrack(track.amplitude, track.offset, track.frequency);
+    case ShowTrack::Kind::Wave:
+        return new WaveTrack(track.shape, track.periodMs, track.amplitude, track.offset, track.phase);
     case ShowTrack::Kind::Keys:
         break;
     }
+    if (!track.curves.empty())
+        return new CurveTrack(static_cast<int32_t>(track.times.size()), track.times.data(), track.values.data(),
+                              track.curves.data());
     // Copied (key mode 0): the model stays as it is for the next build.
     return new SplineTrack(static_cast<int32_t>(track.times.size()), const_cast<int32_t*>(track.times.data()),
                            const_cast<float*>(track.values.data()), 0);
-}
-
-// The track reference a property names; the reader let through only the
-// properties the layer's kind has.
-TrackRef* trackOf(Layer* layer, LayerProperty property) {
-    if (auto* sprite = dynamic_cast<SpriteLayer*>(layer)) {
-        switch (property) {
-        case LayerProperty::Scale: return &sprite->scale;
-        case LayerProperty::Rotation: return &sprite->rotation;
-        case LayerProperty::Alpha: return &sprite->alpha;
-        case LayerProperty::X: return &sprite->x;
-        case LayerProperty::Y: return &sprite->y;
-        case LayerProperty::Volume: return nullptr;
-        }
-    }
-    if (auto* blob = dynamic_cast<BlobLayer*>(layer)) {
-        if (property == LayerProperty::X) return &blob->xTrack;
-        if (property == LayerProperty::Y) return &blob->yTrack;
-    }
-    if (auto* volume = dynamic_cast<VolumeLayer*>(layer))
-        if (property == LayerProperty::Volume) return &volume->volume;
-    return nullptr;
 }
 
 }  // namespace
@@ -56,11 +43,12 @@ Show::Show(std::shared_ptr<const ShowModel> model) : model_(std::move(model)), s
     ShapeRandom::reset();
     layers_.reserve(model_->layers.size());
     for (const ShowLayer& layer : model_->layers) {
-        switch (layer.kind) {
-        case LayerKind::Sprite: layers_.push_back(std::make_unique<SpriteLayer>()); break;
-        case LayerKind::Blob: layers_.push_back(std::make_unique<BlobLayer>()); break;
-        case LayerKind::Volume: layers_.push_back(std::make_unique<VolumeLayer>()); break;
-        }
+        layers_.push_back(layerKindRow(layer.kind).make());
+        // Each property starts from its row's value, whatever the layer's
+        // class was built with.
+        for (size_t i = 0; i < kLayerPropertyCount; ++i)
+            if (kLayerProperties[i].kinds & kindBit(layer.kind))
+                kLayerProperties[i].track(*layers_.back())->set(new ConstTrack(kLayerProperties[i].initial), kOwned);
     }
 }
 
@@ -101,9 +89,17 @@ void Show::perform(const ShowAction& action, TexturePool* pool) {
         break;
     case ShowAction::Kind::Blend:
         if (sprite) {
-            if (action.on) sprite->setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            else sprite->setBlend(false, 0, 0);
+            sprite->setBlendMode(static_cast<BlendMode>(action.blendMode));
         }
+        break;
+    case ShowAction::Kind::Aspect:
+        if (sprite) sprite->pictureAspect = action.on;
+        break;
+    case ShowAction::Kind::Morph:
+        if (blob) blob->setMorphPeriod(action.time);
+        break;
+    case ShowAction::Kind::Steady:
+        if (blob) blob->setSteady(action.on);
         break;
     case ShowAction::Kind::Start:
         layer->setStartTime(action.time);
@@ -115,7 +111,8 @@ void Show::perform(const ShowAction& action, TexturePool* pool) {
         }
         break;
     case ShowAction::Kind::Track:
-        if (TrackRef* track = trackOf(layer, action.property)) track->set(makeTrack(action.track), kOwned);
+        // The reader let through only a property the layer's kind has.
+        kLayerProperties[action.property].track(*layer)->set(makeTrack(action.track), kOwned);
         break;
     case ShowAction::Kind::Put:
         stack_.setSlot(action.slot, layer, kBorrowed);

@@ -21,28 +21,29 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
 
-bool loadShowFile(const std::string& path, ShowModel& model, std::string* error, std::string* textOut) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = path + ": " + why;
-        return false;
-    };
+// The whole of a regular file of at most kMaxShowTextBytes; false with why.
+bool readShowText(const std::string& path, std::string& text, std::string& why) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(std::string("cannot read the show: ") + std::strerror(errno));
+    if (fd < 0) {
+        why = std::string("cannot read the show: ") + std::strerror(errno);
+        return false;
+    }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return fail("not a regular file");
+        why = "not a regular file";
+        return false;
     }
     if (static_cast<uint64_t>(info.st_size) > kMaxShowTextBytes) {
         close(fd);
-        return fail("longer than " + std::to_string(kMaxShowTextBytes >> 20) + " MiB; a show is refused unread");
+        why = "longer than " + std::to_string(kMaxShowTextBytes >> 20) + " MiB; a show is refused unread";
+        return false;
     }
     // A file shorter now than its size said (cut while being edited) is
     // read as it is now; a read that fails is no show at all, not the part
     // read before it.
-    std::string text(static_cast<size_t>(info.st_size), '\0');
+    text.assign(static_cast<size_t>(info.st_size), '\0');
     size_t got = 0;
     while (got < text.size()) {
         const ssize_t n = read(fd, text.data() + got, text.size() - got);
@@ -50,7 +51,8 @@ bool loadShowFile(const std::string& path, ShowModel& model, std::string* error,
         if (n < 0) {
             const int failure = errno;
             close(fd);
-            return fail(std::string("cannot read the show: ") + std::strerror(failure));
+            why = std::string("cannot read the show: ") + std::strerror(failure);
+            return false;
         }
         if (n == 0) break;
         got += static_cast<size_t>(n);
@@ -60,8 +62,22 @@ bool loadShowFile(const std::string& path, ShowModel& model, std::string* error,
     // A byte-order mark, as some editors write UTF-8, is not the show's text
     // (texture programs skip one too).
     if (text.compare(0, 3, "\xef\xbb\xbf") == 0) text.erase(0, 3);
+    return true;
+}
+
+}  // namespace
+
+bool loadShowFile(const std::string& path, ShowModel& model, std::string* error, std::string* textOut) {
+    std::string text, why;
+    if (!readShowText(path, text, why)) {
+        if (error) *error = path + ": " + why;
+        return false;
+    }
+    const ShowIncluder includer{path, [](const std::string& file, std::string& content, std::string& reason) {
+                                    return readShowText(file, content, reason);
+                                }};
     ShowError fault;
-    if (!readShow(text, folderOf(path), model, &fault)) {
+    if (!readShow(text, folderOf(path), model, &fault, &includer)) {
         if (error) *error = formatShowError(path, fault);
         return false;
     }

@@ -17,3 +17,7 @@ constexpr int32_t kMaxShowKeys = 4096;       // keys of one track
 constexpr int32_t kMaxShowKeysTotal = 1000000;
 constexpr std::size_t kMaxShowNameBytes = 64;
 constexpr std::size_t kMaxShowPathBytes = 4096;
+constexpr int32_t kMaxShowConstants = 1000;
+constexpr int32_t kMaxShowPatterns = 1000;
+constexpr int32_t kMaxShowIncludeDepth = 8;  // a file in a file ... eight deep
+constexpr int32_t kMaxShowIncludes = 100;    // files included in all

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "show/ShowLimits.h"
+#include "show/ShowTempo.h"
 
 namespace {
 
@@ -59,6 +60,71 @@ bool parseShowTime(std::string_view text, int32_t& ms, std::string& error) {
         return false;
     }
     ms = static_cast<int32_t>(value);
+    error.clear();
+    return true;
+}
+
+bool parseShowTimeForm(std::string_view text, const ShowTempo& tempo, ShowTimeForm& time, std::string& error) {
+    const std::string shown(text);
+    const size_t colon = text.find(':');
+    const bool beats = !text.empty() && text.back() == 'b';
+    if (!beats && colon == std::string_view::npos) {
+        int32_t ms = 0;
+        if (!parseShowTime(text, ms, error)) {
+            if (tempo.bpm > 0 && error.rfind("bad time", 0) == 0)
+                error = "bad time '" + shown + "' (seconds such as 10.2s, milliseconds such as 10200ms, beats such as "
+                        "12.5b or a bar and its beat such as 5:1)";
+            return false;
+        }
+        time = {ms, 0.0, false};
+        return true;
+    }
+    if (tempo.bpm <= 0) {
+        error = "time '" + shown + "' is in beats: beat and bar times need a tempo, add bpm=N to the show statement "
+                "(show length=... bpm=120)";
+        return false;
+    }
+    const std::string form = "bad time '" + shown + "' (beats from 0 such as 12b or 0.25b, or bar:beat from 1:1 such as 5:2.5)";
+    double beat = 0.0;
+    std::string ignored;
+    if (beats) {
+        const std::string_view number = text.substr(0, text.size() - 1);
+        if (number.empty() || number[0] == '-' || !parseShowNumber(number, beat, ignored)) {
+            error = form;
+            return false;
+        }
+    } else {
+        const std::string_view bar = text.substr(0, colon);
+        const std::string_view inBar = text.substr(colon + 1);
+        if (bar.empty() || bar.size() > 7) {
+            error = form;
+            return false;
+        }
+        int64_t barNumber = 0;
+        for (char c : bar) {
+            if (!isDigit(c)) {
+                error = form;
+                return false;
+            }
+            barNumber = barNumber * 10 + (c - '0');
+        }
+        double beatInBar = 0.0;
+        if (barNumber < 1 || inBar.empty() || inBar[0] == '-' || !parseShowNumber(inBar, beatInBar, ignored)) {
+            error = form;
+            return false;
+        }
+        if (beatInBar < 1.0 || beatInBar >= tempo.beatsPerBar + 1.0) {
+            error = "time '" + shown + "': a bar has " + std::to_string(tempo.beatsPerBar) + " beats, 1 to " +
+                    std::to_string(tempo.beatsPerBar) + " (and fractions before the next bar)";
+            return false;
+        }
+        beat = static_cast<double>(barNumber - 1) * tempo.beatsPerBar + (beatInBar - 1.0);
+    }
+    if (beatsToMs(tempo, beat) > kMaxShowLengthMs) {
+        error = "time '" + shown + "' is past an hour, the longest a show may be";
+        return false;
+    }
+    time = {0, beat, true};
     error.clear();
     return true;
 }
@@ -118,6 +184,49 @@ bool parseShowSize(std::string_view text, double& width, double& height, std::st
         !parseShowNumber(text.substr(x + 1), height, ignored) || width <= 0 || height <= 0) {
         error = "bad size '" + std::string(text) + "' (WIDTHxHEIGHT, both above 0, e.g. 128x128)";
         return false;
+    }
+    return true;
+}
+
+bool parseShowColour(std::string_view text, float rgb[3], std::string& error) {
+    const char* form = "a colour is #RRGGBB or three numbers from 0 to 1, e.g. colour=#ff8000 or colour=1,0.5,0";
+    if (!text.empty() && text[0] == '#') {
+        if (text.size() != 7) {
+            error = form;
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            int value = 0;
+            for (int k = 1; k <= 2; ++k) {
+                const char c = text[static_cast<size_t>(2 * i + k)];
+                const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                if (digit < 0) {
+                    error = form;
+                    return false;
+                }
+                value = value * 16 + digit;
+            }
+            rgb[i] = static_cast<float>(value) / 255.0f;
+        }
+        return true;
+    }
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t comma = text.find(',', start);
+        if ((i < 2) != (comma != std::string_view::npos)) {
+            error = form;
+            return false;
+        }
+        double value = 0;
+        std::string why;
+        if (!parseShowNumber(text.substr(start, i < 2 ? comma - start : std::string_view::npos), value, why) ||
+            value < 0 || value > 1) {
+            error = form;
+            return false;
+        }
+        rgb[i] = static_cast<float>(value);
+        start = comma + 1;
     }
     return true;
 }

@@ -36,6 +36,9 @@ bool scanString(std::string_view line, size_t& i, SourceWord& word, SourceFault&
         if (c == '"' || c == '\\') {
             value += c;
             i += 2;
+        } else if (c == 'n') {
+            value += '\n';
+            i += 2;
         } else if (c == 'x') {
             const int high = i + 2 < line.size() ? hexDigit(line[i + 2]) : -1;
             const int low = i + 3 < line.size() ? hexDigit(line[i + 3]) : -1;
@@ -44,7 +47,7 @@ bool scanString(std::string_view line, size_t& i, SourceWord& word, SourceFault&
             value += static_cast<char>(high * 16 + low);
             i += 4;
         } else {
-            return fail(fault, escape, std::string("unknown escape \\") + c + " (use \\\", \\\\ or \\xNN)");
+            return fail(fault, escape, std::string("unknown escape \\") + c + " (use \\\", \\\\, \\n or \\xNN)");
         }
     }
     if (i >= line.size()) return fail(fault, open, "string has no closing quote");
@@ -77,7 +80,9 @@ bool scanSourceLine(std::string_view line, SourceLine& out, SourceFault& fault) 
                 if (!scanString(line, i, word, fault)) return false;
             } else {
                 const size_t valueStart = i;
-                while (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+                // A value may start with '#' (a colour, #RRGGBB); anywhere
+                // else '#' starts a comment.
+                while (i < line.size() && !isBlank(line[i]) && (line[i] != '#' || i == valueStart)) {
                     if (line[i] == '"') return fail(fault, i, "a string must start right after '='");
                     ++i;
                 }

@@ -2,7 +2,8 @@
 // One line of texture-language text split into words: runs of characters
 // between blanks, up to a '#' comment. A word "name=value" is split at its
 // first '='; a value that starts with '"' is a quoted string, which may hold
-// blanks and '#' and understands the escapes \" \\ and \xNN.
+// blanks and '#' and understands the escapes \" \\, \n (a new line) and \xNN; an unquoted value may
+// start with '#' (a colour).
 #include <cstdint>
 #include <string>
 #include <string_view>

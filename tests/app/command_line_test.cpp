@@ -367,6 +367,48 @@ TEST(CommandLine, StartLoopAndSpeed) {
     EXPECT_NE(parseArgs({"--loop", "9:3"}, shown).error.find("--loop"), std::string::npos);
 }
 
+// --start and --loop in the show's own forms, read with its tempo once the
+// show is known: beats and bar:beat need one, FROM..TO keeps ':' for bars.
+TEST(CommandLine, StartAndLoopTakeTheShowsTimesAndTempo) {
+    auto musical = std::make_shared<ShowModel>();
+    musical->lengthMs = 60000;
+    musical->tempo.bpm = 128;
+    struct Case {
+        std::vector<const char*> args;
+        bool musicalShow;
+        std::string error;  // part of it; empty: read
+        int32_t start, from, to;
+    };
+    const Case cases[] = {
+        {{"--start", "5:1"}, true, "", 7500, 0, 0},
+        {{"--start", "3b"}, true, "", 1406, 0, 0},
+        {{"--start", "2.5s"}, false, "", 2500, 0, 0},
+        {{"--start", "24000"}, false, "", 24000, 0, 0},
+        {{"--loop", "5:1..7:1"}, true, "", 0, 7500, 11250},
+        {{"--loop", "12b..20b"}, true, "", 0, 5625, 9375},
+        {{"--loop", "24s..30000"}, false, "", 0, 24000, 30000},
+        {{"--start", "5:1"}, false, "add bpm=N", 0, 0, 0},
+        {{"--start", "5:9"}, true, "a bar has 4 beats", 0, 0, 0},
+        {{"--start", "200:1"}, true, "for --start (milliseconds from 0 to 59999)", 0, 0, 0},
+        {{"--loop", "7:1..5:1"}, true, "FROM must come before TO", 0, 0, 0},
+        {{"--loop", "5:1..x"}, true, "bad range '5:1..x' for --loop", 0, 0, 0},
+        {{"--start", "soon"}, true, "bad time 'soon' for --start", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        CommandLine parsed = parseArgs(c.args, shown);
+        if (parsed.error.empty()) useShow(parsed, c.musicalShow ? musical : builtinShowModel(), parsed.error);
+        if (!c.error.empty()) {
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << shown << ": " << parsed.error;
+            continue;
+        }
+        EXPECT_EQ(parsed.error, "") << shown;
+        EXPECT_EQ(parsed.run.transport.startMs, c.start) << shown;
+        EXPECT_EQ(parsed.run.transport.loopFrom, c.from) << shown;
+        EXPECT_EQ(parsed.run.transport.loopTo, c.to) << shown;
+    }
+}
+
 // One usage line for each way of running velta: playing it and capturing it.
 TEST(CommandLine, UsageShowsEachFormOnce) {
     const std::string help = helpText(kVeltaProgram);
@@ -384,7 +426,7 @@ TEST(CommandLine, UsageShowsEachFormOnce) {
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = helpText(kVeltaProgram);
     for (const char* option : {"--windowed", "--fullscreen", "--no-vsync", "--music FILE", "--help", "--version",
-                               "--capture PATH", "--fps RATE", "--from MS", "--to MS", "--start MS", "--loop FROM:TO",
+                               "--capture PATH", "--fps RATE", "--from MS", "--to MS", "--start TIME", "--loop FROM:TO",
                                "--speed F", "--crf N", "--preset NAME", "--quiet"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

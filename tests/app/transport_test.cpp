@@ -14,10 +14,12 @@
 #include "app/Timeline.h"
 #include "app/Transport.h"
 #include "app/TransportKeys.h"
+#include "compat/Sound.h"
 #include "compat/SoundControl.h"
 #include "layers/BlobLayer.h"
 #include "layers/LayerStack.h"
 #include "layers/SpriteLayer.h"
+#include "show/ShowReader.h"
 #include "tests/compat/sound_files.h"
 #include "tests/support/BuiltinShowLayers.h"
 #include "tests/support/GlTest.h"
@@ -203,17 +205,86 @@ TEST_F(TransportTest, TheStatusNamesTimeRateAndState) {
     settings.startMs = 24317;
     Transport transport(demo, settings, nullptr);
     pass(transport, 0);
-    EXPECT_EQ(statusTitle(transport, 58.4), "velta  24.32 s  58 fps");
+    EXPECT_EQ(statusTitle(transport, 58.4), "velta  24.317 s  58 fps");
     transport.togglePause();
-    EXPECT_EQ(statusTitle(transport, 0.0), "velta  24.32 s  0 fps  paused");
+    EXPECT_EQ(statusTitle(transport, 0.0), "velta  24.317 s  0 fps  paused");
     TransportSettings looped;
     looped.loopFrom = 24000;
     looped.loopTo = 30000;
     looped.speed = 0.5;
     Transport other(demo, looped, nullptr);
-    EXPECT_EQ(statusTitle(other, 60.0), "velta  0.00 s  60 fps  loop 24.00-30.00 s  speed 0.5");
+    EXPECT_EQ(statusTitle(other, 60.0), "velta  0.000 s  60 fps  loop 24.000-30.000 s  speed 0.5");
     // The size drawn, while dynamic resolution chooses it.
-    EXPECT_EQ(statusTitle(transport, 59.6, "960x720"), "velta  24.32 s  60 fps  960x720  paused");
+    EXPECT_EQ(statusTitle(transport, 59.6, "960x720"), "velta  24.317 s  60 fps  960x720  paused");
+}
+
+// A show at 128 bpm (468.75 ms a beat): the title's bar and beat, the loop's
+// ends on the nearest beat (Shift: the time shown), the events and bars the
+// keys go to, and the music a seek while paused plays for a moment.
+TEST_F(TransportTest, InMusicalTimeTheKeysGoByBeatsBarsAndEvents) {
+    auto model = std::make_shared<ShowModel>();
+    ShowError error;
+    ASSERT_TRUE(readShow("show length=20:1 bpm=128\nsprite s\nslot a\nat 0s\nput s slot=a\nat 2:1\nset s alpha=0\n"
+                         "at 5:3\nset s alpha=1\n",
+                         "", *model, &error))
+        << error.message;
+    Demo musical;
+    musical.showModel = model;
+    ASSERT_TRUE(musical.init());
+    FSOUND_STREAM* music = nullptr;
+    playTone("transport_musical", 12.0, music);
+    TransportSettings settings;
+    settings.startMs = 1000;
+    settings.paused = true;
+    Transport transport(musical, settings, music);
+    int32_t time = 0, next = 0;
+    transport.beforePass(time, next);
+    EXPECT_EQ(statusTitle(transport, 60.0), "velta  1:3  1.000 s  60 fps  paused");
+
+    applyTransportKey(transport, VK_OEM_6, false);  // ] at beat 2: 937.5 ms
+    EXPECT_EQ(transport.loopTo(), 938);
+    applyTransportKey(transport, VK_OEM_6, true);  // Shift+]: the time shown
+    EXPECT_EQ(transport.loopTo(), 1000);
+    applyTransportKey(transport, VK_OEM_4, false);  // [ at beat 2 again
+    EXPECT_EQ(transport.loopFrom(), 938);
+
+    applyTransportKey(transport, VK_NEXT, false);
+    EXPECT_EQ(transport.showTime(), 1875);  // the event at 2:1
+    applyTransportKey(transport, VK_NEXT, false);
+    EXPECT_EQ(transport.showTime(), 8438);  // 5:3 is beat 18: 8437.5
+    applyTransportKey(transport, VK_NEXT, false);
+    EXPECT_EQ(transport.showTime(), 8438);  // no event after it
+    applyTransportKey(transport, VK_PRIOR, false);
+    EXPECT_EQ(transport.showTime(), 1875);
+    applyTransportKey(transport, VK_UP, false);
+    EXPECT_EQ(transport.showTime(), 3750);  // 3:1
+    applyTransportKey(transport, VK_DOWN, false);
+    applyTransportKey(transport, VK_DOWN, false);
+    EXPECT_EQ(transport.showTime(), 0);  // bar 0 is before the show: its start
+    applyTransportKey(transport, VK_UP, false);
+    applyTransportKey(transport, VK_UP, false);
+    EXPECT_EQ(transport.showTime(), 3750);
+
+    // Paused, the seek plays the music there for about 100 ms, faded in and
+    // out, then holds it where the picture stands.
+    ASSERT_TRUE(FSOUND_GetPaused(0));
+    const int volume = soundChannelVolume(0);
+    transport.beforePass(time = 5000, next);
+    EXPECT_EQ(time, 3750);
+    EXPECT_FALSE(FSOUND_GetPaused(0));
+    EXPECT_FALSE(transport.idle());
+    EXPECT_EQ(soundChannelVolume(0), 0);
+    transport.beforePass(time = 5050, next);
+    EXPECT_EQ(soundChannelVolume(0), volume);
+    transport.beforePass(time = 5090, next);
+    EXPECT_LT(soundChannelVolume(0), volume);
+    EXPECT_GT(soundChannelVolume(0), 0);
+    transport.beforePass(time = 5100, next);
+    EXPECT_TRUE(FSOUND_GetPaused(0));
+    EXPECT_EQ(soundChannelVolume(0), volume);
+    EXPECT_EQ(FSOUND_Stream_GetTime(music), 3750);
+    EXPECT_TRUE(transport.idle());
+    EXPECT_EQ(time, 3750);
 }
 
 TEST_F(TransportTest, TheLiveLoopTakesKeysFromTheQueueAndTheShowTimeFromTheTransport) {

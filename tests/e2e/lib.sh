@@ -270,9 +270,9 @@ listing() {
 # seen in the title (full screen names the size drawn after the rate).
 pause_at_24000() {
   xdotool key space
-  wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
+  wait_title '^velta  [0-9]+\.[0-9]{3} s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
   xdotool key Home
-  wait_title '^velta  0\.00 s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
+  wait_title '^velta  0\.000 s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
   xdotool key shift+Right shift+Right shift+Right shift+Right Right Right Right Right
-  wait_title '^velta  24\.00 s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
+  wait_title '^velta  24\.000 s  [0-9]+ fps(  [0-9]+x[0-9]+)?  paused$'
 }

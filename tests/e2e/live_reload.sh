@@ -40,7 +40,7 @@ start_velta "$show" --windowed --start 3000 --loop 3000:3600
 id=$(wait_window '^velta') || exit 1
 xdotool windowfocus --sync "$id"
 xdotool key space
-paused='^velta  3\.[0-9]{2} s  [0-9]+ fps  paused  loop 3\.00-3\.60 s$'
+paused='^velta  3\.[0-9]{3} s  [0-9]+ fps  paused  loop 3\.000-3\.600 s$'
 wait_title "$paused"
 sleep 1
 grab "$work/before.raw"
@@ -76,7 +76,7 @@ count=$(grep -c 'bad number' "$work/err")
 kill -0 "$velta_pid" || fail "velta ended on a fault"
 
 save "$work/keys.show"
-wait_title '^velta  3\.[0-9]{2} s  [0-9]+ fps  loop 3\.00-3\.60 s$'
+wait_title '^velta  3\.[0-9]{3} s  [0-9]+ fps  loop 3\.000-3\.600 s$'
 
 escape_ends_show "$id"
 echo "ok"

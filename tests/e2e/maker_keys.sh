@@ -32,7 +32,7 @@ case $CASE in
 step)
   start_velta --windowed --paused --start 24000
   id=$(wait_window '^velta') || exit 1
-  wait_title '^velta  24\.00 s  [0-9]+ fps  paused$'
+  wait_title '^velta  24\.000 s  [0-9]+ fps  paused$'
   xdotool windowfocus --sync "$id"
 
   sleep 1
@@ -44,11 +44,11 @@ step)
     fail "a paused show used $(awk -v a="$before" -v b="$after" 'BEGIN { print b - a }') CPU seconds in 3 s"
 
   xdotool key period period period
-  wait_title '^velta  24\.05 s  [0-9]+ fps  paused$'
+  wait_title '^velta  24\.050 s  [0-9]+ fps  paused$'
   sleep 0.5
   grab "$work/forward.raw"
   xdotool key comma comma comma comma comma
-  wait_title '^velta  23\.97 s  [0-9]+ fps  paused$'
+  wait_title '^velta  23\.966 s  [0-9]+ fps  paused$'
   sleep 0.5
   grab "$work/back.raw"
 
@@ -106,14 +106,14 @@ PY
 title)
   start_velta --windowed --no-vsync
   id=$(wait_window '^velta') || exit 1
-  wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps$'
+  wait_title '^velta  [0-9]+\.[0-9]{3} s  [0-9]+ fps$'
   echo "--no-vsync: $title"
   xdotool key --window "$id" Escape
   expect_exit_within 30000
 
   start_velta --windowed --start 2000
   id=$(wait_window '^velta') || exit 1
-  wait_title '^velta  [0-9]+\.[0-9]{2} s  [0-9]+ fps$'
+  wait_title '^velta  [0-9]+\.[0-9]{3} s  [0-9]+ fps$'
   highest=0
   for _ in $(seq 12); do
     sleep 0.25

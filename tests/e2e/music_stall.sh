@@ -32,7 +32,7 @@ stall-signal)
   writer=$!
   start_velta --windowed --start 40000 --music "$work/music"
   id=$(wait_window '^velta') || exit 1
-  wait_title '^velta  4[0-9]\.[0-9]{2} s  [0-9]+ fps'  # frames are drawn
+  wait_title '^velta  4[0-9]\.[0-9]{3} s  [0-9]+ fps'  # frames are drawn
   way_out_starts
   kill -s TERM "$velta_pid"
   expect_way_out
@@ -52,7 +52,7 @@ stall-end)
 start)
   start_velta --windowed --start 40000 --music "$work/tone.mp3"
   id=$(wait_window '^velta') || exit 1
-  wait_title '^velta  4[0-9]\.[0-9]{2} s  [0-9]+ fps'
+  wait_title '^velta  4[0-9]\.[0-9]{3} s  [0-9]+ fps'
   sleep 1
   way_out_starts
   kill -s TERM "$velta_pid"

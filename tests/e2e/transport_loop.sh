@@ -18,14 +18,14 @@ id=$(wait_window '^velta') || exit 1  # the failure line is already out
 times=()
 for _ in $(seq 300); do
   title=$(xdotool getwindowname "$id" 2>/dev/null)
-  [[ $title =~ ^velta\ \ ([0-9]+\.[0-9]{2})\ s\ .*loop\ 29\.00-31\.00\ s$ ]] && break
+  [[ $title =~ ^velta\ \ ([0-9]+\.[0-9]{3})\ s\ .*loop\ 29\.000-31\.000\ s$ ]] && break
   sleep 0.1
 done
 [[ $title =~ loop ]] || fail "the title never showed the loop: '$title'"
 begin=$(date +%s%N)
 for _ in $(seq 70); do
   title=$(xdotool getwindowname "$id" 2>/dev/null)
-  [[ $title =~ ^velta\ \ ([0-9]+\.[0-9]{2})\ s ]] && times+=("${BASH_REMATCH[1]}")
+  [[ $title =~ ^velta\ \ ([0-9]+\.[0-9]{3})\ s ]] && times+=("${BASH_REMATCH[1]}")
   sleep 0.1
 done
 played_ms=$(( ($(date +%s%N) - begin) / 1000000 ))

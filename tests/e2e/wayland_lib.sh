@@ -177,8 +177,8 @@ key_until_exit() {
 # a user would: Space, Home, then Right once a second.
 pause_at() {
   key_until space 'paused$'
-  key_until Home '^velta  0\.00 s .*paused$'
-  for second in $(seq "$1"); do key_until Right "^velta  $second\\.00 s .*paused\$"; done
+  key_until Home '^velta  0\.000 s .*paused$'
+  for second in $(seq "$1"); do key_until Right "^velta  $second\\.000 s .*paused\$"; done
   sleep 1  # the seek is drawn at the next frame
 }
 

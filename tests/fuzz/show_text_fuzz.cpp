@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "layers/BlendMode.h"
 #include "show/Show.h"
 #include "show/ShowLimits.h"
 #include "show/ShowReader.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "texgen/TextPicture.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr size_t kMaxLayersPlayed = 8;
 
 void checkModel(const ShowModel& show) {
     FUZZ_EXPECT(show.lengthMs > 0 && show.lengthMs <= kMaxShowLengthMs);
+    FUZZ_EXPECT(show.tempo.bpm == 0 || (show.tempo.bpm >= 1 && show.tempo.bpm <= 999));
+    FUZZ_EXPECT(show.tempo.beatsPerBar >= 1 && show.tempo.beatsPerBar <= 64);
     FUZZ_EXPECT(show.pictures.size() <= static_cast<size_t>(kMaxShowPictures));
     FUZZ_EXPECT(show.layers.size() <= static_cast<size_t>(kMaxShowLayers));
     FUZZ_EXPECT(show.events.size() <= static_cast<size_t>(kMaxShowEvents));
@@ -30,6 +34,11 @@ void checkModel(const ShowModel& show) {
         FUZZ_EXPECT(show.slots[i].index >= 0 && show.slots[i].index < show.slotCount);
         if (i > 0) FUZZ_EXPECT(show.slots[i].index > show.slots[i - 1].index);
     }
+    // A text picture was checked against its bounds as it was read.
+    for (const ShowPicture& picture : show.pictures)
+        if (picture.file == PictureFile::Text)
+            FUZZ_EXPECT(checkTextPicture({picture.text, picture.font, picture.size, picture.weight}).empty());
+    for (float channel : show.background) FUZZ_EXPECT(channel >= 0.0f && channel <= 1.0f);
     int32_t previous = -1;
     for (const ShowEvent& event : show.events) {
         FUZZ_EXPECT(event.time > previous && event.time < show.lengthMs);
@@ -39,12 +48,18 @@ void checkModel(const ShowModel& show) {
             if (needsLayer) FUZZ_EXPECT(action.layer >= 0 && action.layer < static_cast<int32_t>(show.layers.size()));
             if (action.kind == ShowAction::Kind::Texture)
                 FUZZ_EXPECT(action.picture >= 0 && action.picture < static_cast<int32_t>(show.pictures.size()));
+            if (action.kind == ShowAction::Kind::Blend)
+                FUZZ_EXPECT(action.blendMode >= 0 && action.blendMode < blendModeCount());
+            if (action.kind == ShowAction::Kind::Morph) FUZZ_EXPECT(action.time >= 1);
             if (action.kind == ShowAction::Kind::Put || action.kind == ShowAction::Kind::Clear)
                 FUZZ_EXPECT(action.slot >= 0 && action.slot < show.slotCount);
             if (action.kind == ShowAction::Kind::Track && action.track.kind == ShowTrack::Kind::Keys) {
                 FUZZ_EXPECT(!action.track.times.empty() && action.track.times.size() == action.track.values.size());
                 FUZZ_EXPECT(std::is_sorted(action.track.times.begin(), action.track.times.end()));
+                FUZZ_EXPECT(action.track.curves.empty() || action.track.curves.size() + 1 == action.track.times.size());
             }
+            if (action.kind == ShowAction::Kind::Track && action.track.kind == ShowTrack::Kind::Wave)
+                FUZZ_EXPECT(action.track.periodMs >= 1.0);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "anim/Track.h"
 #include "image/PixelImage.h"
 #include "image/Texture.h"
 #include "image/Upload.h"
@@ -96,7 +97,8 @@ TEST_F(BlobLayerTest, YLoopMapsOnlyTheYTracksTime) {
         blob.yTrack.set(new RecordingTrack(ySeen), kOwned);
         blob.yLoopStart = c.loopStart;
         blob.yLoopLength = c.loopLength;
-        blob.draw(c.time);
+        glLoadIdentity();
+        blob.place(c.time);
         EXPECT_EQ(xSeen, std::vector<int32_t>{c.xTime});
         EXPECT_EQ(ySeen, std::vector<int32_t>{c.yTime});
         // The blob stands at (x, y, -4): the matrix's translation column.
@@ -122,7 +124,8 @@ TEST_F(BlobLayerTest, WobblesAboutXThenY) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
         BlobLayer blob;
-        blob.draw(c.time);
+        glLoadIdentity();
+        blob.place(c.time);
         const auto m = modelView();
         const double a = c.tiltDegrees * std::numbers::pi / 180.0, b = c.turnDegrees * std::numbers::pi / 180.0;
         // Rx(a) * Ry(b), column-major.
@@ -134,30 +137,113 @@ TEST_F(BlobLayerTest, WobblesAboutXThenY) {
     }
 }
 
-TEST_F(BlobLayerTest, DrawsWithItsTextureOrWhateverIsBound) {
+TEST_F(BlobLayerTest, DrawsWithItsTextureOrFlatInItsColour) {
     SolidTexture blue(0xFF0000FFu);
     SolidTexture red(0xFFFF0000u);
     BlobLayer blob;
     blob.mesh.from = kRadiusTwo;
     blob.mesh.to = kRadiusTwo;
 
+    // Without a texture: its colour, whatever another layer left bound.
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(blue.texture.name));
+    blob.green.set(new ConstTrack(0.0f), kOwned);
+    blob.blue.set(new ConstTrack(0.0f), kOwned);
     blob.render(0);
-    EXPECT_EQ(GlTest::pixelAt(320, 240) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(GlTest::pixelAt(320, 240) & 0xFFFFFFu, 0xFF0000u);
     // A sphere of radius 2 at distance 4 spans about 0.58 of the half-width.
-    EXPECT_EQ(GlTest::pixelAt(320 + 150, 240) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_EQ(GlTest::pixelAt(320 + 150, 240) & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(GlTest::pixelAt(320 + 220, 240) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(GlTest::pixelAt(5, 5) & 0xFFFFFFu, 0xFFFFFFu);
 
-    blob.texture = &red.texture;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    blob.render(0);
-    EXPECT_EQ(GlTest::pixelAt(320, 240) & 0xFFFFFFu, 0xFF0000u);
+    // With one, multiplied by the colour: red through (1, 0, 0) stays red,
+    // blue through it goes black.
+    for (const SolidTexture* texture : {&red, &blue}) {
+        blob.texture = const_cast<Texture*>(&texture->texture);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        blob.render(0);
+        EXPECT_EQ(GlTest::pixelAt(320, 240) & 0xFFFFFFu, texture == &red ? 0xFF0000u : 0x000000u);
+    }
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(bound, red.texture.name);
+    EXPECT_EQ(bound, blue.texture.name);
     // Client arrays are switched off again after the draw.
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Scale and rotation act about the blob's own centre, the turn about the
+// view axis before the wobbles.
+TEST_F(BlobLayerTest, ScaleAndRotationTransformAboutItsCentre) {
+    BlobLayer plain, changed;
+    changed.scale.set(new ConstTrack(0.5f), kOwned);
+    changed.rotation.set(new ConstTrack(90.0f), kOwned);
+    glLoadIdentity();
+    plain.place(0);
+    const auto a = modelView();
+    glLoadIdentity();
+    changed.place(0);
+    const auto b = modelView();
+    // At time 0 the wobbles are 0: plain is a translation, changed turns x
+    // onto y at half the length.
+    EXPECT_NEAR(a[0], 1.0f, 1e-6);
+    EXPECT_NEAR(b[0], 0.0f, 1e-6);
+    EXPECT_NEAR(b[1], 0.5f, 1e-6);
+    EXPECT_NEAR(b[4], -0.5f, 1e-6);
+    EXPECT_NEAR(b[10], 0.5f, 1e-6);
+    for (int i = 12; i < 15; ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+// Steady: the shape at a time is the same whatever frames led to it, and a
+// blob's first steady morph is the one it starts with.
+TEST_F(BlobLayerTest, SteadyShapesDependOnTheTimeAlone) {
+    BlobLayer blob;
+    const ShapeParams first = blob.mesh.from, second = blob.mesh.to;
+    ShapeParams from, to;
+    EXPECT_FLOAT_EQ(blob.mesh.steadyShape(100, from, to), 0.25f);
+    EXPECT_EQ(from, first);
+    EXPECT_EQ(to, second);
+    EXPECT_FLOAT_EQ(blob.mesh.steadyShape(-5, from, to), 0.0f);
+    EXPECT_EQ(from, first);
+
+    // The default schedule's third shape is the steady one's too, at 400..800.
+    blob.mesh.schedule(401);
+    const ShapeParams third = blob.mesh.to;
+    EXPECT_FLOAT_EQ(blob.mesh.steadyShape(600, from, to), 0.5f);
+    EXPECT_EQ(from, second);
+    EXPECT_EQ(to, third);
+
+    // Drawn at 30 and at 60 frames a second, two steady blobs show the same
+    // mesh at every shared time; two default ones do not.
+    auto positionsAt = [](BlobLayer& layer, int32_t time) {
+        layer.render(time);
+        return std::vector<float>(layer.mesh.buffers.positions, layer.mesh.buffers.positions + 3 * 4096);
+    };
+    for (bool steady : {true, false}) {
+        SCOPED_TRACE(steady ? "steady" : "default");
+        ShapeRandom::reset();
+        BlobLayer at30, at60;
+        at30.setSteady(steady);
+        at60.setSteady(steady);
+        // The same first shapes and the same sequence for both.
+        at60.mesh.from = at30.mesh.from;
+        at60.mesh.to = at30.mesh.to;
+        at60.mesh.seed = at30.mesh.seed;
+        int32_t differing = 0;
+        for (int32_t frame = 0; frame < 120; ++frame) {
+            const int32_t time = frame * 1000 / 60;
+            const std::vector<float> sixty = positionsAt(at60, time);
+            if (frame % 2 == 0 && positionsAt(at30, time) != sixty) ++differing;
+        }
+        if (steady) EXPECT_EQ(differing, 0);
+        else EXPECT_GT(differing, 0);
+    }
+}
+
+TEST_F(BlobLayerTest, MorphPeriodSetsTheScheduleAndHasAFloor) {
+    BlobLayer blob;
+    blob.setMorphPeriod(1000);
+    EXPECT_FLOAT_EQ(blob.mesh.schedule(500), 0.5f);
+    blob.setMorphPeriod(0);
+    EXPECT_EQ(blob.mesh.period, 1);
 }

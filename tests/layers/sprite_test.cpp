@@ -180,11 +180,12 @@ TEST_F(SpriteDraw, BlendOffDrawsOpaqueBlendOnMixesByAlpha) {
         sprite.render(0);
         const uint32_t colour = rgb(pixelAt(320, 240));
         EXPECT_TRUE(near(colour, c.expected, 2)) << hex(colour) << " expected " << hex(c.expected);
+        // The blend function is the one before, whatever the sprite used.
         GLint source = 0, destination = 0;
         glGetIntegerv(GL_BLEND_SRC, &source);
         glGetIntegerv(GL_BLEND_DST, &destination);
-        EXPECT_EQ(source, c.blend ? GL_SRC_ALPHA : GL_ONE);
-        EXPECT_EQ(destination, c.blend ? GL_ONE_MINUS_SRC_ALPHA : GL_ZERO);
+        EXPECT_EQ(source, GL_ONE);
+        EXPECT_EQ(destination, GL_ZERO);
     }
 }
 
@@ -241,55 +242,60 @@ TEST_F(SpriteDraw, OffsetsMoveByHalfViewportsAtTheDrawTime) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SpriteDraw, WithoutTextureDrawsWithTheBoundOne) {
+// Without a texture the quad is flat in its colour and alpha, never
+// textured with what another layer left bound.
+TEST_F(SpriteDraw, WithoutTextureDrawsAFlatQuadInItsColour) {
     TestTexture blue(1, 1, {0xFF0000FFu});
     TestTexture red(1, 1, {0xFFFF0000u});
     SpriteLayer sprite;
+    setConst(sprite.red, 0.0f);
+    setConst(sprite.blue, 0.0f);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(blue.texture.name));
     sprite.render(0);
-    EXPECT_EQ(hex(rgb(pixelAt(320, 240))), hex(kBlue));
-
-    sprite.setTexture(&red.texture);
+    EXPECT_EQ(hex(rgb(pixelAt(320, 240))), hex(kGreen));
+    sprite.setBlendMode(BlendMode::Alpha);
+    setConst(sprite.alpha, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
     sprite.render(0);
-    EXPECT_EQ(hex(rgb(pixelAt(320, 240))), hex(kRed));
+    EXPECT_TRUE(near(rgb(pixelAt(320, 240)), 0x7FFF7F, 2)) << hex(rgb(pixelAt(320, 240)));
+
+    // With a texture, the colour multiplies it.
+    sprite.setTexture(&red.texture);
+    sprite.setBlendMode(BlendMode::Off);
+    setConst(sprite.red, 0.5f);
+    sprite.render(0);
+    EXPECT_TRUE(near(rgb(pixelAt(320, 240)), 0x7F0000, 2)) << hex(rgb(pixelAt(320, 240)));
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(bound, red.texture.name);
+    EXPECT_EQ(bound, blue.texture.name);
 }
 
-TEST_F(SpriteDraw, LeavesBlendOffDepthMaskOnAndWritesNoDepth) {
+// Whatever state it meets, the sprite draws as in the scene's, and writes no depth.
+TEST_F(SpriteDraw, DrawsTheSameOverForeignStateAndWritesNoDepth) {
     TestTexture red(1, 1, {0xFFFF0000u});
     for (bool blend : {false, true}) {
         SCOPED_TRACE(blend ? "blend on" : "blend off");
         SpriteLayer sprite;
         sprite.setTexture(&red.texture);
         sprite.setBlend(blend, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        // State the sprite must replace or restore.
+        // State the sprite must replace while it draws.
         glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_ONE);
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(0.0f, 0.0f, 1.0f, 0.0f);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glMatrixMode(GL_PROJECTION);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         sprite.render(0);
-
         EXPECT_EQ(hex(rgb(pixelAt(320, 240))), hex(kRed));
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
-        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-        GLboolean depthMask = GL_FALSE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-        EXPECT_EQ(depthMask, GL_TRUE);
-        GLint envMode = 0;
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
-        EXPECT_EQ(envMode, GL_MODULATE);
-        GLint matrixMode = 0;
-        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-        EXPECT_EQ(matrixMode, GL_MODELVIEW);
         // Depth writes were off while the quad was drawn: the cleared depth remains.
         float depth = 0.0f;
         glReadPixels(320, 240, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
         EXPECT_EQ(depth, 1.0f);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        useSceneState();
     }
 }
 
@@ -382,53 +388,3 @@ TEST_F(SpriteDraw, QuadsThatCannotChangeAPixelAreNotRasterized) {
     delete pattern;
 }
 
-// A skipped quad leaves the renderer as a drawn one does, for the layers after it.
-TEST_F(SpriteDraw, ASkippedQuadLeavesTheStateADrawnOneLeaves) {
-    TestTexture red(1, 1, {0xFFFF0000u});
-    TestTexture other(1, 1, {0xFF00FF00u});
-    struct After {
-        float texCoord[4], colour[4];
-        GLint texture, matrixMode;
-        GLboolean blend, depthMask, cull, depthTest;
-    };
-    auto stateAfter = [&](float alpha, bool& skipped) {
-        SpriteLayer sprite;
-        sprite.setTexture(&red.texture);
-        sprite.setTextureRect(-256, -176, 640, 480, 128, 128);
-        sprite.setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        setConst(sprite.alpha, alpha);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(other.texture.name));
-        glTexCoord2f(9.0f, 9.0f);
-        glMatrixMode(GL_PROJECTION);
-        glDisable(GL_CULL_FACE);
-        skipped = samplesDrawn([&] { sprite.render(0); }) == 0;
-        After after{};
-        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, after.texCoord);
-        glGetFloatv(GL_CURRENT_COLOR, after.colour);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &after.texture);
-        glGetIntegerv(GL_MATRIX_MODE, &after.matrixMode);
-        after.blend = glIsEnabled(GL_BLEND);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &after.depthMask);
-        after.cull = glIsEnabled(GL_CULL_FACE);
-        after.depthTest = glIsEnabled(GL_DEPTH_TEST);
-        // Only the opacity differs between the two runs.
-        after.colour[3] = 0.0f;
-        return after;
-    };
-    bool drawnSkipped = true, skipped = false;
-    const After drawn = stateAfter(0.5f, drawnSkipped);
-    const After skip = stateAfter(0.0f, skipped);
-    ASSERT_FALSE(drawnSkipped);
-    ASSERT_TRUE(skipped);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(skip.texCoord[i], drawn.texCoord[i]) << i;
-        EXPECT_EQ(skip.colour[i], drawn.colour[i]) << i;
-    }
-    EXPECT_EQ(skip.texture, red.texture.name);
-    EXPECT_EQ(skip.texture, drawn.texture);
-    EXPECT_EQ(skip.matrixMode, drawn.matrixMode);
-    EXPECT_EQ(skip.blend, drawn.blend);
-    EXPECT_EQ(skip.depthMask, drawn.depthMask);
-    EXPECT_EQ(skip.cull, drawn.cull);
-    EXPECT_EQ(skip.depthTest, drawn.depthTest);
-}
