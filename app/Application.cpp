@@ -13,6 +13,7 @@
 #include "app/Question.h"
 #include "app/SceneBuilder.h"
 #include "app/ShowReload.h"
+#include "compat/GLProbe.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "compat/SoundControl.h"
@@ -56,12 +57,25 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
         return std::string("cannot open the OpenGL window: ") + compatLastError() +
                (recorder ? "" : " (velta needs a display; --capture does not)");
     };
+    // Before anything is shown: whether OpenGL works here at all, so that a
+    // missing driver is one line at once, not a failure after the question.
+    const auto openGLWorks = [&] {
+        switch (compatProbeOpenGL()) {
+        case OpenGLProbe::Ready: return true;
+        case OpenGLProbe::NoDisplay: failure = noWindow(); return false;
+        case OpenGLProbe::NoContext: break;
+        }
+        failure = std::string("no usable OpenGL driver (") + compatLastError() +
+                  "): install Mesa's (Debian: apt-get install libgl1-mesa-dri libglx-mesa0) or the graphics card's own";
+        return false;
+    };
     bool fullScreen = !recorder && screen == ScreenChoice::FullScreen;
     if (!recorder && screen == ScreenChoice::Ask) {  // before any other thread exists
         // SDL's box waits for its helper whatever signal is recorded: while
         // it asks, a signal ends velta at once (no thread, file or window of
         // its own to take down yet).
         endOnInterrupts(kVeltaProgram.name);
+        if (!openGLWorks()) return 1;
         const QuestionAnswer answer = askFullScreen();
         if (answer == QuestionAnswer::Failed) {
             failure = noWindow();
@@ -73,6 +87,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     // From here a signal is recorded (the capture has done so already): it
     // closes the window as its close button would, and main() reports it.
     if (!recorder) catchInterrupts();
+    if (!recorder && screen != ScreenChoice::Ask && !openGLWorks()) return 1;
     // The scene's pictures need no GL: they are made on a worker while the
     // window and context are made.
     SceneBuilder sceneBuilder(options.show, options.maxMemory);
