@@ -22,18 +22,26 @@
 #include "platform/GLWindowClass.h"
 #include "tools/cli/ExitCode.h"
 #include "tools/cli/Interrupts.h"
+#include "tools/cli/PrintableText.h"
 
 namespace {
 
 // A missing or undecodable file leaves the show silent, as does no device.
 // The stream, or null, for the transport to pause and seek. It stands at the
 // show's first time before it plays: no sound from before --start is heard,
-// and none at all before a show started paused is resumed.
-FSOUND_STREAM* startMusic(const std::string& path, int32_t startMs, bool paused) {
+// and none at all before a show started paused is resumed. Music that was
+// named (--music, a show file's own) and cannot be played is said once, in
+// `silence`; the built-in show's own missing file is the original's silence.
+FSOUND_STREAM* startMusic(const RunOptions& options, std::string& silence) {
     FSOUND_Init(44100, 1, 0);
-    FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), 0, 0, 0);
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(options.musicPath.c_str(), 0, 0, 0);
+    if (!stream && !options.musicPath.empty() && (options.musicChosen || !options.showPath.empty())) {
+        const std::string reason = compatLastError();
+        silence = "playing without music: " + (reason.rfind("Sound: ", 0) == 0 ? reason.substr(7) : reason);
+    }
+    const int32_t startMs = options.transport.startMs;
     if (stream && startMs != 0) FSOUND_Stream_SetTime(stream, startMs);
-    if (paused) FSOUND_SetPaused(0, true);
+    if (options.transport.paused) FSOUND_SetPaused(0, true);
     if (stream) FSOUND_Stream_Play(0, stream);
     return stream;
 }
@@ -114,9 +122,11 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     // frames set: no device, no stream playing in real time.
     FSOUND_STREAM* music = nullptr;
     bool vsyncSet = false;
+    std::string silence;  // why named music does not play
     if (!recorder) {
         vsyncSet = syncToDisplay(options.vsync);
-        music = startMusic(options.musicPath, options.transport.startMs, options.transport.paused);
+        music = startMusic(options, silence);
+        if (!silence.empty()) std::fprintf(stderr, "velta: %s\n", printableText(silence).c_str());
     }
 
     int result = 0;
@@ -144,13 +154,16 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             LiveTransport live(transport, window.handle(), !options.vsync);
             live.onFrameSaved([](bool, const std::string& line) { std::fprintf(stderr, "velta: %s\n", line.c_str()); });
             live.attach(hooks);
+            // The music's silence stays in the title, where a show's fault
+            // takes its place while there is one.
+            if (!silence.empty()) live.showFault(silence);
             // A show file plays anew when it or a file it uses is saved.
             std::unique_ptr<ShowReload> reload;
             if (!options.showPath.empty()) {
                 reload = std::make_unique<ShowReload>(demo, transport, options.showPath, options.maxMemory,
-                                                      [&live](const std::string& fault) {
+                                                      [&live, &silence](const std::string& fault) {
                                                           if (!fault.empty()) std::fprintf(stderr, "velta: %s\n", fault.c_str());
-                                                          live.showFault(fault);
+                                                          live.showFault(fault.empty() ? silence : fault);
                                                       });
                 reload->attach(hooks);
             }
