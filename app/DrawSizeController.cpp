@@ -51,7 +51,7 @@ DrawSize DrawSizeController::frameDone(int64_t workUs) {
     const int64_t us = std::clamp<int64_t>(workUs, 0, kLongestFramePeriods * periodUs_);
     sumUs_ += us;
     slowestUs_ = std::max(slowestUs_, us);
-    if (++frames_ < kWindowFrames) return size();
+    if (++frames_ < (starting_ ? kStartWindowFrames : kWindowFrames)) return size();
     const double mean = static_cast<double>(sumUs_ - slowestUs_) / (frames_ - 1) / periodUs_;  // in periods
     restart();
     judge(mean);
@@ -67,7 +67,7 @@ void DrawSizeController::judge(double mean) {
     cost.load = load_;
     cost.measuredAt = frame_;
 
-    if (mean >= kDownAt && !trying_ && !overBefore_ && mean < kFarOver) {
+    if (mean >= kDownAt && !trying_ && !starting_ && !overBefore_ && mean < kFarOver) {
         overBefore_ = true;  // once is a hitch; again is slowness
         return;
     }
@@ -92,6 +92,7 @@ void DrawSizeController::judge(double mean) {
         return;
     }
     overBefore_ = false;
+    starting_ = false;
     if (trying_) {  // the size tried fits: kept
         trying_ = false;
         cost.retryFrames = kRetryFrames;

@@ -41,6 +41,10 @@ struct DrawSize {
 class DrawSizeController {
 public:
     static constexpr int kWindowFrames = 12;  // a fifth of a second at 60 Hz
+    // From the start until a size fits, windows this short (after the first
+    // frame, which makes the scene's textures), so that the first second is
+    // drawn at a size the machine holds: a window over steps down at once.
+    static constexpr int kStartWindowFrames = 4;
     // Frames after a change of size that are not judged: they hold the
     // change itself (a new framebuffer).
     static constexpr int kSettleFrames = 2;
@@ -100,12 +104,13 @@ private:
     size_t triedFrom_ = 0;      // the step a try up came from
     bool trying_ = false;       // the size is a try up, not yet held
     bool overBefore_ = false;   // the window before was over, not far
+    bool starting_ = true;      // no size has fitted yet
     // The show's load: the product of how each window cost against the one
     // before it at the same size. A cost measured under one load, scaled by
     // how the load has changed since, estimates that size's cost now.
     double load_ = 1.0;
     double lastMean_ = -1.0;    // the window before at this size
-    int settle_ = 0;            // frames still to skip
+    int settle_ = 1;            // frames still to skip
     int frames_ = 0;            // in the window so far
     int64_t sumUs_ = 0;
     int64_t slowestUs_ = 0;

@@ -174,6 +174,33 @@ TEST(DrawSizeController, ASizeTooSlowUnderLoadIsTriedAgainWhenTheLoadGoes) {
     EXPECT_EQ(sizes.back(), (DrawSize{1280, 960}));
 }
 
+// The first frames, at the screen's own size, choose the size the show
+// starts at: only a handful are drawn too slow, and the first second is
+// drawn at a size that holds.
+TEST(DrawSizeController, TheFirstFramesChooseTheStartSize) {
+    struct Case {
+        const char* name;
+        DrawSize output;
+        Renderer renderer;
+    } cases[] = {
+        {"2560 x 1440, the top at 25 ms", {1920, 1440}, {3000, 8000}},
+        {"2560 x 1440, the top at 44 ms", {1920, 1440}, {3000, 15000}},
+        {"4K, the top at 27 ms", {2880, 2160}, {2000, 4000, 2000}},
+        {"1920 x 1080, a hitch in the first frame", {1440, 1080}, {2000, 8000}},
+    };
+    for (const Case& c : cases) {
+        DrawSizeController controller(c.output, kPeriod);
+        std::vector<DrawSize> sizes{controller.size()};
+        std::vector<DrawSize> played = play(controller, c.renderer, 59);
+        sizes.insert(sizes.end(), played.begin(), played.end());  // the size of each of the first 60 frames
+        int late = 0;
+        for (const DrawSize& size : sizes) late += c.renderer.at(size, size == c.output) >= kPeriod;
+        EXPECT_LE(late, 5) << c.name;
+        EXPECT_LT(c.renderer.at(sizes.back(), sizes.back() == c.output), kPeriod * DrawSizeController::kDownAt)
+            << c.name;
+    }
+}
+
 TEST(DrawSizeController, OneHitchIsNotASlowWindow) {
     DrawSizeController controller({1440, 1080}, kPeriod);
     for (int i = 0; i < 10 * DrawSizeController::kWindowFrames; ++i)
@@ -191,6 +218,8 @@ TEST(DrawSizeController, NeverBelowTheSmallestNorAboveTheTop) {
 
 TEST(DrawSizeController, RestartDropsTheFramesSoFar) {
     DrawSizeController controller({1440, 1080}, kPeriod);
+    for (int i = 0; i < 2 * DrawSizeController::kWindowFrames; ++i) controller.frameDone(9000);  // started
+    controller.restart();  // a window starts here
     for (int i = 0; i < DrawSizeController::kWindowFrames - 1; ++i) controller.frameDone(100000);
     controller.restart();  // a pause: those slow frames say nothing now
     for (int i = 0; i < DrawSizeController::kWindowFrames - 1; ++i) controller.frameDone(9000);
