@@ -5,6 +5,7 @@ which fixes the size drawn), on an X server of its own (Xvfb, 1920 x 1080 by
 default, Mesa's software renderer).
 
     python3 bench/full_screen_fps.py [BUILD_DIR] [--runs N] [--screen WxH] [--also-640] [--cores LIST]
+                                     [--no-fixed] [--bare-copy]
 
 Each run starts `velta --fullscreen --start 1` (the start option makes the
 title show the frame rate and, with dynamic resolution, the size drawn,
@@ -23,7 +24,11 @@ full size (the screen's own picture, 1440x1080 on 1920 x 1080) first. The
 load average of the machine, which other programs share, before and after
 each run says what the figures are worth. --also-640 adds --size 640x480
 (the smallest picture, scaled up). --cores 2,3 runs everything (velta and
-its X server) on those cores only, as a two-core machine would.
+its X server) on those cores only, as a two-core machine would. --no-fixed
+leaves out the fixed size. --bare-copy also runs velta-bench-bare_copy (in
+BUILD_DIR/bench) on the same screen for 10 s: the 640 x 480 picture copied
+scaled to the screen and nothing drawn, the limit of full screen without a
+GPU; velta's median against that limit (or 60, the lower) is the ratio.
 """
 import argparse
 import collections
@@ -44,6 +49,8 @@ parser.add_argument("--runs", type=int, default=1)
 parser.add_argument("--screen", default="1920x1080")
 parser.add_argument("--also-640", action="store_true")
 parser.add_argument("--cores", help="a comma-separated list of the CPUs to run on")
+parser.add_argument("--no-fixed", action="store_true")
+parser.add_argument("--bare-copy", action="store_true")
 args = parser.parse_args()
 if args.cores:
     os.sched_setaffinity(0, {int(c) for c in args.cores.split(",")})  # inherited by Xvfb and velta
@@ -173,7 +180,9 @@ def percentile(values, share):
 
 
 try:
-    ways = {"dynamic resolution": [], "fixed %s" % args.screen: ["--size", args.screen]}
+    ways = {"dynamic resolution": []}
+    if not args.no_fixed:
+        ways["fixed %s" % args.screen] = ["--size", args.screen]
     if args.also_640:
         ways["fixed 640x480"] = ["--size", "640x480"]
     readings = {name: [] for name in ways}  # a list of titles per run
@@ -202,6 +211,17 @@ try:
                      ", ".join("%s %.0f%%" % (size, 100 * spent / total) for size, spent
                                in sorted(sizes.items(), key=lambda i: -int(i[0].split("x")[0])))))
         print("  %-20s load average before / after each run: %s" % ("", ", ".join("%.1f / %.1f" % l for l in loads[name])))
+        if name == "dynamic resolution":
+            dynamic_median = statistics.median(rates)
+    if args.bare_copy:
+        bare = subprocess.run([os.path.join(os.path.dirname(velta), "bench", "velta-bench-bare_copy"), "10"], env=env,
+                              cwd=scratch, capture_output=True, text=True)
+        found = re.search(r"([\d.]+) fps", bare.stdout)
+        if bare.returncode != 0 or not found:
+            sys.exit("velta-bench-bare_copy failed: %s" % bare.stderr.strip())
+        limit = min(float(found.group(1)), REFRESH)
+        print("  %-20s 640x480 copied scaled to the screen, nothing drawn: %.1f fps; velta's median / that limit: %.2f"
+              % ("bare copy", float(found.group(1)), dynamic_median / limit))
 finally:
     xvfb.terminate()
     xvfb.wait()
