@@ -18,6 +18,9 @@ constexpr int64_t kFreshFrames = 120;
 // A window this far over steps down at once; one less slow is taken as a
 // hitch (a timeline event's uploads) until the next window is slow too.
 constexpr double kFarOver = 1.25;
+// The top is tried past a barred step unless its cost under the load now
+// would be this far over: a failed try would then be a stutter.
+constexpr double kTopTryLimit = 1.5;
 // A size that failed a try stays barred while the load says it would fail
 // again, for at most this many times its retry wait.
 constexpr int kEstimateRetries = 4;
@@ -36,6 +39,8 @@ double DrawSizeController::pixels(size_t step) const {
     return static_cast<double>(steps_[step].width) * steps_[step].height;
 }
 
+double DrawSizeController::megapixels(size_t step) const { return pixels(step) / 1e6; }
+
 void DrawSizeController::restart() {
     frames_ = 0;
     sumUs_ = 0;
@@ -51,7 +56,9 @@ DrawSize DrawSizeController::frameDone(int64_t workUs) {
     const int64_t us = std::clamp<int64_t>(workUs, 0, kLongestFramePeriods * periodUs_);
     sumUs_ += us;
     slowestUs_ = std::max(slowestUs_, us);
-    if (++frames_ < (starting_ ? kStartWindowFrames : kWindowFrames)) return size();
+    // A try, like the start, is judged on a short window: a size that does
+    // not fit costs few late frames.
+    if (++frames_ < (starting_ || trying_ ? kStartWindowFrames : kWindowFrames)) return size();
     const double mean = static_cast<double>(sumUs_ - slowestUs_) / (frames_ - 1) / periodUs_;  // in periods
     restart();
     judge(mean);
@@ -59,10 +66,10 @@ DrawSize DrawSizeController::frameDone(int64_t workUs) {
 }
 
 void DrawSizeController::judge(double mean) {
-    // The show's load: how the size drawn costs against its window before.
-    if (lastMean_ > 0 && mean > 0) load_ *= mean / lastMean_;
-    lastMean_ = mean;
+    // The show's load: what a pixel costs more or less than this size's last
+    // measured cost, moved by the load since, said it would.
     Cost& cost = costs_[step_];
+    if (cost.periods >= 0) load_ += (mean - estimate(step_)) / megapixels(step_);
     cost.periods = mean;
     cost.load = load_;
     cost.measuredAt = frame_;
@@ -108,7 +115,7 @@ void DrawSizeController::judge(double mean) {
     if (next != top && mean >= kFitsAt) return;  // no room for a larger copied picture
     // Past a barred step, the top only when its cost under the load now
     // would not make a failed try a stutter.
-    if (next != step_ + 1 && estimate(next) >= kFarOver) return;
+    if (next != step_ + 1 && estimate(next) >= kTopTryLimit) return;
     triedFrom_ = step_;
     trying_ = true;
     change(next);
@@ -117,14 +124,14 @@ void DrawSizeController::judge(double mean) {
 double DrawSizeController::estimate(size_t step) const {
     const Cost& cost = costs_[step];
     if (cost.periods < 0) return -1.0;
-    return cost.periods * load_ / cost.load;
+    return cost.periods + (load_ - cost.load) * megapixels(step);
 }
 
 bool DrawSizeController::barred(size_t step) const {
     const Cost& cost = costs_[step];
     if (frame_ < cost.barredUntil) return true;
-    // After a failed try, while the load says it would fail again.
-    return frame_ < cost.estimateUntil && estimate(step) >= kDownAt;
+    // After a failed try, until the load says it would fit.
+    return frame_ < cost.estimateUntil && estimate(step) >= kFitsAt;
 }
 
 size_t DrawSizeController::stepDownTarget(double mean) const {
@@ -141,7 +148,6 @@ size_t DrawSizeController::stepDownTarget(double mean) const {
 void DrawSizeController::change(size_t step) {
     step_ = step;
     overBefore_ = false;
-    lastMean_ = -1.0;
     settle_ = kSettleFrames;
     restart();
 }

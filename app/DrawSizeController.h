@@ -22,10 +22,10 @@
 // copy it may cost less), and kept when its measured cost fits. A
 // size left is barred for kHoldFrames; one that failed a try for
 // kRetryFrames (twice as long after each failed try, up to kLongestRetry),
-// and for up to four times that while its measured cost, scaled by how the
-// show's load has changed since (told by how the sizes drawn since cost from
-// window to window), is still over; the top past a barred step is tried
-// only while that estimate is not far over. A size that
+// and for up to four times that while its measured cost, moved by how the
+// show's load per pixel has changed since (told by how each size drawn since
+// cost against what its own last cost predicted), does not fit; the top past a barred step is tried
+// only while that estimate is not half a period over. A size that
 // does not fit is not tried over and over (no flip-flop); one that fits
 // again once the show's busy part is over is found.
 #include <cstddef>
@@ -44,6 +44,7 @@ public:
     // From the start until a size fits, windows this short (after the first
     // frame, which makes the scene's textures), so that the first second is
     // drawn at a size the machine holds: a window over steps down at once.
+    // A try up is judged on one as well.
     static constexpr int kStartWindowFrames = 4;
     // Frames after a change of size that are not judged: they hold the
     // change itself (a new framebuffer).
@@ -80,13 +81,14 @@ private:
         int64_t measuredAt = 0;    // frame count then
         int64_t barredUntil = 0;   // not tried again before this frame count
         int retryFrames = kRetryFrames;
-        double load = 1.0;         // the show's load then
+        double load = 0.0;         // the show's load then
         // After a failed try: until when it stays barred while its cost
-        // under the load now is still over.
+        // under the load now does not fit.
         int64_t estimateUntil = 0;
     };
 
     double pixels(size_t step) const;
+    double megapixels(size_t step) const;
     void judge(double mean);
     size_t stepDownTarget(double mean) const;
     bool barred(size_t step) const;
@@ -105,11 +107,13 @@ private:
     bool trying_ = false;       // the size is a try up, not yet held
     bool overBefore_ = false;   // the window before was over, not far
     bool starting_ = true;      // no size has fitted yet
-    // The show's load: the product of how each window cost against the one
-    // before it at the same size. A cost measured under one load, scaled by
-    // how the load has changed since, estimates that size's cost now.
-    double load_ = 1.0;
-    double lastMean_ = -1.0;    // the window before at this size
+    // The show's load, in periods per megapixel: the sum of how much more
+    // each window cost than its size's estimate said, per pixel of that size
+    // (the part of a frame's cost that grows with the show's load is its
+    // pixels'; the rest, such as the copy, stays). A cost measured under one
+    // load, plus that change since times its own pixels, estimates that
+    // size's cost now.
+    double load_ = 0.0;
     int settle_ = 1;            // frames still to skip
     int frames_ = 0;            // in the window so far
     int64_t sumUs_ = 0;
