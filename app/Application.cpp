@@ -13,6 +13,7 @@
 #include "app/Question.h"
 #include "app/SceneBuilder.h"
 #include "app/ShowReload.h"
+#include "compat/GLProbe.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
 #include "compat/SoundControl.h"
@@ -21,18 +22,26 @@
 #include "platform/GLWindowClass.h"
 #include "tools/cli/ExitCode.h"
 #include "tools/cli/Interrupts.h"
+#include "tools/cli/PrintableText.h"
 
 namespace {
 
 // A missing or undecodable file leaves the show silent, as does no device.
 // The stream, or null, for the transport to pause and seek. It stands at the
 // show's first time before it plays: no sound from before --start is heard,
-// and none at all before a show started paused is resumed.
-FSOUND_STREAM* startMusic(const std::string& path, int32_t startMs, bool paused) {
+// and none at all before a show started paused is resumed. Music that was
+// named (--music, a show file's own) and cannot be played is said once, in
+// `silence`; the built-in show's own missing file is the original's silence.
+FSOUND_STREAM* startMusic(const RunOptions& options, std::string& silence) {
     FSOUND_Init(44100, 1, 0);
-    FSOUND_STREAM* stream = FSOUND_Stream_Open(path.c_str(), 0, 0, 0);
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(options.musicPath.c_str(), 0, 0, 0);
+    if (!stream && !options.musicPath.empty() && (options.musicChosen || !options.showPath.empty())) {
+        const std::string reason = compatLastError();
+        silence = "playing without music: " + (reason.rfind("Sound: ", 0) == 0 ? reason.substr(7) : reason);
+    }
+    const int32_t startMs = options.transport.startMs;
     if (stream && startMs != 0) FSOUND_Stream_SetTime(stream, startMs);
-    if (paused) FSOUND_SetPaused(0, true);
+    if (options.transport.paused) FSOUND_SetPaused(0, true);
     if (stream) FSOUND_Stream_Play(0, stream);
     return stream;
 }
@@ -56,12 +65,25 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
         return std::string("cannot open the OpenGL window: ") + compatLastError() +
                (recorder ? "" : " (velta needs a display; --capture does not)");
     };
+    // Before anything is shown: whether OpenGL works here at all, so that a
+    // missing driver is one line at once, not a failure after the question.
+    const auto openGLWorks = [&] {
+        switch (compatProbeOpenGL()) {
+        case OpenGLProbe::Ready: return true;
+        case OpenGLProbe::NoDisplay: failure = noWindow(); return false;
+        case OpenGLProbe::NoContext: break;
+        }
+        failure = std::string("no usable OpenGL driver (") + compatLastError() +
+                  "): install Mesa's (Debian: apt-get install libgl1-mesa-dri libglx-mesa0) or the graphics card's own";
+        return false;
+    };
     bool fullScreen = !recorder && screen == ScreenChoice::FullScreen;
     if (!recorder && screen == ScreenChoice::Ask) {  // before any other thread exists
         // SDL's box waits for its helper whatever signal is recorded: while
         // it asks, a signal ends velta at once (no thread, file or window of
         // its own to take down yet).
         endOnInterrupts(kVeltaProgram.name);
+        if (!openGLWorks()) return 1;
         const QuestionAnswer answer = askFullScreen();
         if (answer == QuestionAnswer::Failed) {
             failure = noWindow();
@@ -73,6 +95,7 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     // From here a signal is recorded (the capture has done so already): it
     // closes the window as its close button would, and main() reports it.
     if (!recorder) catchInterrupts();
+    if (!recorder && screen != ScreenChoice::Ask && !openGLWorks()) return 1;
     // The scene's pictures need no GL: they are made on a worker while the
     // window and context are made.
     SceneBuilder sceneBuilder(options.show, options.pictureLimits);
@@ -99,9 +122,11 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
     // frames set: no device, no stream playing in real time.
     FSOUND_STREAM* music = nullptr;
     bool vsyncSet = false;
+    std::string silence;  // why named music does not play
     if (!recorder) {
         vsyncSet = syncToDisplay(options.vsync);
-        music = startMusic(options.musicPath, options.transport.startMs, options.transport.paused);
+        music = startMusic(options, silence);
+        if (!silence.empty()) std::fprintf(stderr, "velta: %s\n", printableText(silence).c_str());
     }
 
     int result = 0;
@@ -138,13 +163,16 @@ int run(const RunOptions& options, FrameRecorder* recorder, std::string& failure
             LiveTransport live(transport, window.handle(), !options.vsync);
             live.onFrameSaved([](bool, const std::string& line) { std::fprintf(stderr, "velta: %s\n", line.c_str()); });
             live.attach(hooks);
+            // The music's silence stays in the title, where a show's fault
+            // takes its place while there is one.
+            if (!silence.empty()) live.showFault(silence);
             // A show file plays anew when it or a file it uses is saved.
             std::unique_ptr<ShowReload> reload;
             if (!options.showPath.empty()) {
                 reload = std::make_unique<ShowReload>(demo, transport, options.showPath, options.pictureLimits,
-                                                      [&live](const std::string& fault) {
+                                                      [&live, &silence](const std::string& fault) {
                                                           if (!fault.empty()) std::fprintf(stderr, "velta: %s\n", fault.c_str());
-                                                          live.showFault(fault);
+                                                          live.showFault(fault.empty() ? silence : fault);
                                                       });
                 reload->attach(hooks);
             }

@@ -23,6 +23,7 @@ struct RunOptions {
     ScreenChoice screen = ScreenChoice::Ask;
     bool vsync = true;                          // --no-vsync turns it off
     std::string musicPath = "tundrawaves.mp3";  // --music FILE
+    bool musicChosen = false;                   // named by --music
     TransportSettings transport;                // --start, --loop, --speed
     // --size WxH: the window's client size or, full screen, the size drawn
     // before it is scaled to the screen. Without it full screen draws at the

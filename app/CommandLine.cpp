@@ -180,6 +180,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     result.run.vsync = !arguments.has("no-vsync");
     if (arguments.has("music")) {
         result.run.musicPath = arguments.value("music");
+        result.run.musicChosen = true;
         result.captureSettings.musicPath = result.run.musicPath;
         result.captureSettings.musicChosen = true;
     }

@@ -9,9 +9,21 @@ constexpr int kStepWidth = 160;  // a quarter of the smallest: 120 rows with it
 // One hitch (a texture upload, the system's own stall) must not count as a
 // whole window of slow frames.
 constexpr int64_t kLongestFramePeriods = 3;
-// Stepping down aims below the period by this much: the pixels' share of a
-// frame's cost is less than all of it, so a step saves less than its pixels.
+// Stepping down to a size never measured aims below the period by this much:
+// the pixels' share of a frame's cost is less than all of it, so a step
+// saves less than its pixels.
 constexpr double kDownTarget = 0.75;
+// A measured cost this recent still says what the size costs now.
+constexpr int64_t kFreshFrames = 120;
+// A window this far over steps down at once; one less slow is taken as a
+// hitch (a timeline event's uploads) until the next window is slow too.
+constexpr double kFarOver = 1.25;
+// The top is tried past a barred step unless its cost under the load now
+// would be this far over: a failed try would then be a stutter.
+constexpr double kTopTryLimit = 1.5;
+// A size that failed a try stays barred while the load says it would fail
+// again, for at most this many times its retry wait.
+constexpr int kEstimateRetries = 4;
 
 }  // namespace
 
@@ -19,6 +31,7 @@ DrawSizeController::DrawSizeController(DrawSize output, int64_t periodUs) : peri
     for (int width = kSmallestWidth; width < output.width; width += kStepWidth)
         steps_.push_back(DrawSize{width, width * 3 / 4});
     steps_.push_back(output);
+    costs_.resize(steps_.size());
     step_ = steps_.size() - 1;
 }
 
@@ -26,29 +39,115 @@ double DrawSizeController::pixels(size_t step) const {
     return static_cast<double>(steps_[step].width) * steps_[step].height;
 }
 
+double DrawSizeController::megapixels(size_t step) const { return pixels(step) / 1e6; }
+
 void DrawSizeController::restart() {
     frames_ = 0;
     sumUs_ = 0;
+    slowestUs_ = 0;
 }
 
 DrawSize DrawSizeController::frameDone(int64_t workUs) {
-    sumUs_ += std::clamp<int64_t>(workUs, 0, kLongestFramePeriods * periodUs_);
-    if (++frames_ < kWindowFrames) return size();
-    const double mean = static_cast<double>(sumUs_) / frames_ / periodUs_;  // in periods
-    restart();
-    if (settling_) {
-        settling_ = false;
+    ++frame_;
+    if (settle_ > 0) {
+        --settle_;
         return size();
     }
-    const size_t before = step_;
-    if (mean >= kDownAt) {
-        // The largest step predicted to fit, and at least one down.
-        size_t target = step_ == 0 ? 0 : step_ - 1;
-        while (target > 0 && mean * pixels(target) / pixels(step_) > kDownTarget) --target;
-        step_ = target;
-    } else if (step_ + 1 < steps_.size() && mean * pixels(step_ + 1) / pixels(step_) < kUpAt) {
-        ++step_;
-    }
-    settling_ = step_ != before;
+    const int64_t us = std::clamp<int64_t>(workUs, 0, kLongestFramePeriods * periodUs_);
+    sumUs_ += us;
+    slowestUs_ = std::max(slowestUs_, us);
+    // A try, like the start, is judged on a short window: a size that does
+    // not fit costs few late frames.
+    if (++frames_ < (starting_ || trying_ ? kStartWindowFrames : kWindowFrames)) return size();
+    const double mean = static_cast<double>(sumUs_ - slowestUs_) / (frames_ - 1) / periodUs_;  // in periods
+    restart();
+    judge(mean);
     return size();
+}
+
+void DrawSizeController::judge(double mean) {
+    // The show's load: what a pixel costs more or less than this size's last
+    // measured cost, moved by the load since, said it would.
+    Cost& cost = costs_[step_];
+    if (cost.periods >= 0) load_ += (mean - estimate(step_)) / megapixels(step_);
+    cost.periods = mean;
+    cost.load = load_;
+    cost.measuredAt = frame_;
+
+    if (mean >= kDownAt && !trying_ && !starting_ && !overBefore_ && mean < kFarOver) {
+        overBefore_ = true;  // once is a hitch; again is slowness
+        return;
+    }
+    if (mean >= kDownAt) {
+        size_t target;
+        if (trying_) {
+            // The try up failed: back where it came from, which fitted, and
+            // this size waits longer before the next try.
+            target = triedFrom_;
+            cost.barredUntil = frame_ + cost.retryFrames;
+            cost.estimateUntil = frame_ + int64_t{kEstimateRetries} * cost.retryFrames;
+            cost.retryFrames = std::min(cost.retryFrames * 2, kLongestRetry);
+        } else {
+            // Left after it was held: the load grew, and may shrink as soon.
+            target = stepDownTarget(mean);
+            cost.barredUntil = frame_ + kHoldFrames;
+            cost.estimateUntil = 0;
+        }
+        if (target == step_) return;  // the smallest: nowhere to go
+        holdUntil_ = frame_ + kHoldFrames;
+        change(target);
+        return;
+    }
+    overBefore_ = false;
+    starting_ = false;
+    if (trying_) {  // the size tried fits: kept
+        trying_ = false;
+        cost.retryFrames = kRetryFrames;
+        cost.estimateUntil = 0;
+    }
+    if (atTop() || frame_ < holdUntil_) return;
+    // The next size up or, when that one is barred, the top itself (drawn
+    // without a copy, it may cost less than the steps below it).
+    size_t next = step_ + 1;
+    const size_t top = steps_.size() - 1;
+    if (barred(next)) next = top;
+    if (barred(next)) return;
+    if (next != top && mean >= kFitsAt) return;  // no room for a larger copied picture
+    // Past a barred step, the top only when its cost under the load now
+    // would not make a failed try a stutter.
+    if (next != step_ + 1 && estimate(next) >= kTopTryLimit) return;
+    triedFrom_ = step_;
+    trying_ = true;
+    change(next);
+}
+
+double DrawSizeController::estimate(size_t step) const {
+    const Cost& cost = costs_[step];
+    if (cost.periods < 0) return -1.0;
+    return cost.periods + (load_ - cost.load) * megapixels(step);
+}
+
+bool DrawSizeController::barred(size_t step) const {
+    const Cost& cost = costs_[step];
+    if (frame_ < cost.barredUntil) return true;
+    // After a failed try, until the load says it would fit.
+    return frame_ < cost.estimateUntil && estimate(step) >= kFitsAt;
+}
+
+size_t DrawSizeController::stepDownTarget(double mean) const {
+    // The largest smaller step that fits by its recent cost or, unmeasured
+    // lately, by its pixels; at least one down.
+    for (size_t target = step_; target-- > 0;) {
+        const Cost& cost = costs_[target];
+        const bool fresh = cost.periods >= 0 && frame_ - cost.measuredAt < kFreshFrames;
+        if (fresh ? cost.periods < kFitsAt : mean * pixels(target) / pixels(step_) <= kDownTarget) return target;
+    }
+    return 0;
+}
+
+void DrawSizeController::change(size_t step) {
+    step_ = step;
+    overBefore_ = false;
+    settle_ = kSettleFrames;
+    restart();
 }

@@ -4,7 +4,8 @@ resolution (the default) and without it (--size at the screen's own size,
 which fixes the size drawn), on an X server of its own (Xvfb, 1920 x 1080 by
 default, Mesa's software renderer).
 
-    python3 bench/full_screen_fps.py [BUILD_DIR] [--runs N] [--screen WxH] [--also-640]
+    python3 bench/full_screen_fps.py [BUILD_DIR] [--runs N] [--screen WxH] [--also-640] [--cores LIST]
+                                     [--no-fixed] [--bare-copy]
 
 Each run starts `velta --fullscreen --start 1` (the start option makes the
 title show the frame rate and, with dynamic resolution, the size drawn,
@@ -17,9 +18,17 @@ as whole seconds (each quarter's frames are its rate times the show time
 since the reading before). The ways run in turn, N rounds (default 1); per
 way: the median, 5th percentile, slowest and fastest of those seconds' frame
 rates, the share of the display's frames (60 a second) drawn over the whole
-show, and the share of time at each size drawn. The load average of the machine, which
-other programs share, before and after each run says what the figures are
-worth. --also-640 adds --size 640x480 (the smallest picture, scaled up).
+show, the rate of its first second (from the first title, a quarter second in,
+to the last within 1 s), and the share of show time at each size drawn, the
+full size (the screen's own picture, 1440x1080 on 1920 x 1080) first. The
+load average of the machine, which other programs share, before and after
+each run says what the figures are worth. --also-640 adds --size 640x480
+(the smallest picture, scaled up). --cores 2,3 runs everything (velta and
+its X server) on those cores only, as a two-core machine would. --no-fixed
+leaves out the fixed size. --bare-copy also runs velta-bench-bare_copy (in
+BUILD_DIR/bench) on the same screen for 10 s: the 640 x 480 picture copied
+scaled to the screen and nothing drawn, the limit of full screen without a
+GPU; velta's median against that limit (or 60, the lower) is the ratio.
 """
 import argparse
 import collections
@@ -39,7 +48,12 @@ parser.add_argument("build", nargs="?", default="build/release")
 parser.add_argument("--runs", type=int, default=1)
 parser.add_argument("--screen", default="1920x1080")
 parser.add_argument("--also-640", action="store_true")
+parser.add_argument("--cores", help="a comma-separated list of the CPUs to run on")
+parser.add_argument("--no-fixed", action="store_true")
+parser.add_argument("--bare-copy", action="store_true")
 args = parser.parse_args()
+if args.cores:
+    os.sched_setaffinity(0, {int(c) for c in args.cores.split(",")})  # inherited by Xvfb and velta
 if args.runs < 1:
     parser.error("at least one run")
 if not re.fullmatch(r"\d+x\d+", args.screen):
@@ -123,13 +137,52 @@ def per_second(runs):
     return seconds
 
 
+def full_size():
+    """The 4:3 picture at the screen's own resolution (the top size drawn)."""
+    width, height = (int(v) for v in args.screen.split("x"))
+    if width * 3 <= height * 4:
+        return "%dx%d" % (width, -(-width * 3 // 4))
+    return "%dx%d" % (-(-height * 4 // 3), height)
+
+
+def time_at_sizes(runs):
+    """Show time drawn at each size over every run: each reading's size
+    stands for the quarter before it."""
+    spans = collections.Counter()
+    for titles in runs:
+        for (before, _, _), (now, _, size) in zip(titles, titles[1:]):
+            if size and 0 < now - before <= 0.4:
+                spans[size] += now - before
+    return spans
+
+
+def first_second(runs):
+    """The frame rate over each run's first second: the readings up to 1 s,
+    each its rate over the quarter before it (the first from the show's start)."""
+    rates = []
+    for titles in runs:
+        frames = span = 0.0
+        before = 0.0
+        for now, fps, _ in titles:
+            if now > 1.05:
+                break
+            frames += fps * (now - before)
+            span += now - before
+            before = now
+        if span > 0:
+            rates.append(frames / span)
+    return statistics.median(rates) if rates else float("nan")
+
+
 def percentile(values, share):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
 
 
 try:
-    ways = {"dynamic resolution": [], "fixed %s" % args.screen: ["--size", args.screen]}
+    ways = {"dynamic resolution": []}
+    if not args.no_fixed:
+        ways["fixed %s" % args.screen] = ["--size", args.screen]
     if args.also_640:
         ways["fixed 640x480"] = ["--size", "640x480"]
     readings = {name: [] for name in ways}  # a list of titles per run
@@ -147,15 +200,28 @@ try:
         span = sum(s for _, s in seconds)
         rates = [f / s for f, s in seconds]
         print("  %-20s %3d seconds: median %.0f fps, 5th percentile %.0f fps, %.1f%% of the display's %d frames a second drawn"
-              "; slowest second %.0f fps, fastest %.0f fps"
+              "; slowest second %.0f fps, fastest %.0f fps; first second %.0f fps"
               % (name, len(rates), statistics.median(rates), percentile(rates, 0.05), 100 * frames / (REFRESH * span),
-                 REFRESH, min(rates), max(rates)))
-        sizes = collections.Counter(size for titles in readings[name] for _, _, size in titles if size)
+                 REFRESH, min(rates), max(rates), first_second(readings[name])))
+        sizes = time_at_sizes(readings[name])
         if sizes:
             total = sum(sizes.values())
-            print("  %-20s sizes drawn: %s" % ("", ", ".join("%s %.0f%%" % (size, 100 * count / total) for size, count
-                                                             in sorted(sizes.items(), key=lambda i: -int(i[0].split("x")[0])))))
+            print("  %-20s %.1f%% of the show drawn at full size (%s); sizes drawn: %s"
+                  % ("", 100 * sizes.get(full_size(), 0.0) / total, full_size(),
+                     ", ".join("%s %.0f%%" % (size, 100 * spent / total) for size, spent
+                               in sorted(sizes.items(), key=lambda i: -int(i[0].split("x")[0])))))
         print("  %-20s load average before / after each run: %s" % ("", ", ".join("%.1f / %.1f" % l for l in loads[name])))
+        if name == "dynamic resolution":
+            dynamic_median = statistics.median(rates)
+    if args.bare_copy:
+        bare = subprocess.run([os.path.join(os.path.dirname(velta), "bench", "velta-bench-bare_copy"), "10"], env=env,
+                              cwd=scratch, capture_output=True, text=True)
+        found = re.search(r"([\d.]+) fps", bare.stdout)
+        if bare.returncode != 0 or not found:
+            sys.exit("velta-bench-bare_copy failed: %s" % bare.stderr.strip())
+        limit = min(float(found.group(1)), REFRESH)
+        print("  %-20s 640x480 copied scaled to the screen, nothing drawn: %.1f fps; velta's median / that limit: %.2f"
+              % ("bare copy", float(found.group(1)), dynamic_median / limit))
 finally:
     xvfb.terminate()
     xvfb.wait()

@@ -1,47 +1,16 @@
 // The Yes/No question box over SDL's message box.
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
 
-#include <cstdio>
 #include <string>
 
+#include "compat/QuietOutput.h"
 #include "compat/Win32Private.h"
 
 namespace {
-
-// While SDL's box is up, the helper that shows it (a forked child, or
-// zenity on Wayland) writes to a null device: its warnings and blank lines
-// are not velta's to print. Nothing else runs meanwhile: no thread exists yet.
-class QuietOutput {
-public:
-    QuietOutput() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (sink < 0) return;
-        for (int i = 0; i < 2; ++i) {
-            saved_[i] = fcntl(i + 1, F_DUPFD_CLOEXEC, 3);
-            if (saved_[i] >= 0) dup2(sink, i + 1);
-        }
-        close(sink);
-    }
-    ~QuietOutput() {
-        for (int i = 0; i < 2; ++i) {
-            if (saved_[i] < 0) continue;
-            dup2(saved_[i], i + 1);
-            close(saved_[i]);
-        }
-    }
-    QuietOutput(const QuietOutput&) = delete;
-    QuietOutput& operator=(const QuietOutput&) = delete;
-
-private:
-    int saved_[2] = {-1, -1};
-};
 
 // SDL shows the box from a process of its own (a fork, or zenity). That
 // process must not outlive velta, which a signal ends at once while it asks:
@@ -91,7 +60,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int answer = -1;
     int shown = 0;
     {
-        QuietOutput quiet;
+        // The helper that shows the box (a forked child, or zenity on
+        // Wayland) writes warnings and blank lines that are not velta's to
+        // print. Nothing else runs meanwhile: no thread exists yet.
+        compat::QuietOutput quiet;
         AskingProcess helperEndsWithVelta;
         shown = SDL_ShowMessageBox(&box, &answer);
     }

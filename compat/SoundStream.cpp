@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>  // SEEK_SET
+#include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "compat/Win32Private.h"
 
 namespace {
 
@@ -77,7 +81,12 @@ void SoundStream::close() {
 
 bool SoundStream::open(const char* path) {
     close();
-    if (!path || !libraryReady()) return false;
+    if (!path) return false;
+    const std::string named = std::string("cannot play '") + path + "': ";
+    if (!libraryReady()) {
+        compat::report("Sound", named + "the MP3 decoder did not start");
+        return false;
+    }
     int error = MPG123_OK;
     mpg123_handle* handle = mpg123_new(nullptr, &error);
     if (!handle) return false;
@@ -98,11 +107,13 @@ bool SoundStream::open(const char* path) {
     // silent (a writer that stalls is then silence, never a wait).
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        compat::report("Sound", named + std::strerror(errno));
         close();
         return false;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        compat::report("Sound", named + "a folder, not a file");
         ::close(fd);
         close();
         return false;
@@ -113,6 +124,7 @@ bool SoundStream::open(const char* path) {
     }
     ::close(fd);
     if (mpg123_open(handle, path) != MPG123_OK || !startDecoding()) {
+        compat::report("Sound", named + "no MP3 audio the decoder can read");
         close();
         return false;
     }

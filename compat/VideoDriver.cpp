@@ -85,7 +85,10 @@ bool startVisibleVideo() {
             addReason(failures, startFailure(driver));
             continue;
         }
-        if (showsWindows(SDL_GetCurrentVideoDriver())) return true;
+        if (showsWindows(SDL_GetCurrentVideoDriver())) {
+            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) compat::catchXErrors();
+            return true;
+        }
         failures = std::string("SDL_VIDEODRIVER=") + std::getenv("SDL_VIDEODRIVER") + " shows no window";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }

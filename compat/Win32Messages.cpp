@@ -45,15 +45,32 @@ void askToClose() {
     if (windows.empty()) PostQuitMessage(0);
 }
 
+// Shift as the window last heard of it. A Wayland compositor may send
+// Shift as modifier state alone, with no key of its own (a virtual keyboard,
+// Shift held as focus came): the key event carries the state, and Shift's
+// own message is posted before it when the two differ.
+bool shiftPosted = false;
+
+void postShiftState(HWND window, const SDL_KeyboardEvent& key) {
+    const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    if (shift == shiftPosted) return;
+    shiftPosted = shift;
+    LPARAM data = 1 | (LPARAM{SDL_SCANCODE_LSHIFT} << 16);
+    if (!shift) data |= LPARAM{3} << 30;
+    post(window, shift ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, data);
+}
+
 void translate(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         compat::WindowRecord* record = compat::findWindowBySdlId(event.key.windowID);
         WPARAM key = compat::virtualKeyFromScancode(event.key.keysym.scancode);
-        if (record && key != 0)
-            post(compat::toHwnd(record->handle), event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, key,
-                 keyData(event.key));
+        if (!record || key == 0) break;
+        const HWND window = compat::toHwnd(record->handle);
+        if (key == VK_SHIFT) shiftPosted = event.type == SDL_KEYDOWN;
+        else postShiftState(window, event.key);
+        post(window, event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, key, keyData(event.key));
         break;
     }
     case SDL_WINDOWEVENT: {

@@ -94,6 +94,9 @@ bool videoStarted();
 bool startVisibleVideo();
 // True when windows are shown through SDL's Wayland driver.
 bool onWayland();
+// X protocol errors are recorded as failures from now on, not the end of the
+// process (XErrors.cpp). Once SDL's video runs on X11.
+void catchXErrors();
 
 // ---- Wayland (WaylandSeat.cpp) ---------------------------------------------------
 enum class WaylandSeat { Unreachable, Missing, Offered };

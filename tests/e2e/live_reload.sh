@@ -16,6 +16,9 @@ start_x
 show="$work/show/aurora.show"
 mkdir "$work/show" && cp "$root"/examples/aurora.show "$root"/examples/*.vtx "$root"/examples/marble.vq "$work/show/" ||
   fail "cannot copy the example"
+# Its music, as scripts/example-music makes it (a show whose music is missing
+# says so in the title).
+make_music "$work/show/aurora.mp3" 20
 
 grab() {
   ffmpeg -loglevel error -f x11grab -video_size 640x480 -i "$DISPLAY+0,0" -frames:v 1 \

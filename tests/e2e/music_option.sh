@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # --music FILE: the show and its capture find their music wherever it is,
 # started from a folder without tundrawaves.mp3 (an installed or moved
-# velta); a missing file keeps the silent show, quietly, but fails a capture
-# (a missing default music makes a silent video, with one line saying so).
+# velta); named music that cannot be played (--music, a show file's own)
+# keeps the show playing silent, said once on stderr and in the title, but
+# fails a capture (a missing default music makes a silent video, with one
+# line saying so; played, the built-in show's missing default is quiet).
 # --no-vsync only changes pacing: the show plays and sounds the same. SDL's
 # disk audio driver writes what the device plays (16-bit stereo, in real
 # time) to a file.
@@ -31,11 +33,15 @@ play() {  # LABEL ARGS...: plays about 3 s of the show, ended by SIGTERM
   # --no-vsync titles the window with its status from the first frame on.
   id=$(wait_window '^velta') || exit 1  # the failure line is already out
   wait_first_frame
+  if [ -n "${silence:-}" ]; then wait_title "ERROR $silence"; fi
   sleep 2
   way_out_starts
   kill -s TERM "$velta_pid"
   expect_way_out
-  expect_interrupted TERM "$DISK_AUDIO_LINES"
+  expect_interrupted TERM "$DISK_AUDIO_LINES${silence:+|^velta: $silence\$}"
+  if [ -n "${silence:-}" ]; then
+    [ "$(grep -c -E "^velta: $silence\$" "$work/err")" -eq 1 ] || fail "$label: not once '$silence': $(cat "$work/err")"
+  fi
   [ -s "$work/device.raw" ] || fail "$label: no sound device was opened"
   played=$(level "$work/device.raw")
 }
@@ -47,8 +53,13 @@ play "--music --no-vsync" --no-vsync --music "$work/music/song.mp3"
 [ "$played" -gt 3000 ] || fail "--music with --no-vsync: level $played, the music did not play"
 play "without --music" --no-vsync
 [ "$played" -lt 100 ] || fail "no music here, yet level $played"
-play "a missing --music" --music "$work/music/none.mp3"
+silence="playing without music: cannot play '$work/music/none.mp3': No such file or directory" \
+  play "a missing --music" --music "$work/music/none.mp3"
 [ "$played" -lt 100 ] || fail "missing music, yet level $played"
+"$VELTA" --print-show >"$work/music/own.show"  # its music, tundrawaves.mp3, is not beside it
+silence="playing without music: cannot play '$work/music/tundrawaves.mp3': No such file or directory" \
+  play "a show file's missing music" "$work/music/own.show"
+[ "$played" -lt 100 ] || fail "a show's missing music, yet level $played"
 
 # The capture's soundtrack comes from the same option.
 "$VELTA" --capture clip.mp4 --fps 10 --to 1000 --music ../music/song.mp3 2>"$work/err" ||

@@ -20,6 +20,8 @@
 #                without zenity SDL shows no box on Wayland: velta asks in its
 #                own window; Return fills the output, Escape opens the
 #                640 x 480 window;
+#   shift        Shift sent as modifier state alone (wtype -M shift: no key
+#                event of its own) still makes Right a 5 s seek;
 #   capture      WAYLAND_DISPLAY (sway) and DISPLAY (a stale one) set: the
 #                capture connects to neither and its frames are the bytes of
 #                a capture without any display.
@@ -157,6 +159,25 @@ PY
     [ "$(ls session | wc -l)" -eq 8 ] || fail "wrote $(ls session)"
     for f in none/*; do cmp -s "$f" "session/$(basename "$f")" || fail "$f differs with WAYLAND_DISPLAY set"; done
     if grep -E "$WAYLAND_DISPLAY|X11-unix" "$work/run/trace"; then fail "the capture connected to a display"; fi
+    ;;
+  shift)
+    start_sway
+    start_velta_as_user --windowed --paused --start 10000
+    wait_sway_window '^velta  10\.00 s .*paused$' >/dev/null
+    for _ in 1 2 3 4 5; do
+      keys -M shift -k Right -m shift
+      deadline=$((SECONDS + 10))
+      title=""
+      while [ "$SECONDS" -le "$deadline" ]; do
+        title=$(sway_windows | cut -f1 | grep -E '^velta  1[1-9]\.00 s' | head -n 1)
+        [ -n "$title" ] && break
+        sleep 0.1
+      done
+      [ -n "$title" ] && break  # else the key was misread (see keys): again
+    done
+    [[ $title =~ ^velta\ \ 15\.00\ s ]] || fail "Shift-Right went to '$title', not 15.00 s"
+    key_until_exit Escape
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
     ;;
   *) fail "unknown case $case_name" ;;
 esac
