@@ -131,9 +131,10 @@ const ProgramInfo kVeltaProgram = {
     "forward and back (pausing the show; the frame --capture draws there), [ and ]\n"
     "set the loop's start and end at the time shown (at the nearest beat of a show\n"
     "with a tempo; Shift for the time shown), Page Down and Page Up go to the next\n"
-    "and previous event, Up and Down a bar forward and back, F12 or S saves the frame on the\n"
-    "screen as a PNG in the working directory, named by its show time in\n"
-    "milliseconds (velta-024000.png at 24 s; velta-024000-2.png when that is taken).\n"
+    "and previous event, Up and Down a bar forward and back (with a tempo), F12 or\n"
+    "S saves the frame on the screen as a PNG in the working directory, named by\n"
+    "its show time in milliseconds (velta-024000.png at 24 s; velta-024000-2.png\n"
+    "when that is taken). A seek while paused plays a moment of the music there.\n"
     "A paused show draws only when something changes; without vsync from the\n"
     "display, frames are paced to its refresh rate (60 Hz when it reports none).",
     kOptions,
