@@ -124,7 +124,8 @@ bool makeScenePicture(const ShowPicture& source, ScenePicture& picture, const Pi
     picture.filter = source.filter;
     picture.wrap = source.wrap;
     picture.alpha = true;
-    if (source.file != PictureFile::None && !regularFile(source.path, error)) return false;
+    const bool fromFile = source.file != PictureFile::None && source.file != PictureFile::Text;
+    if (fromFile && !regularFile(source.path, error)) return false;
     switch (source.file) {
     case PictureFile::None: return builtin(source.builtin, picture, error);
     case PictureFile::Png: return png(source.path, picture, limits.memory, error);

@@ -49,7 +49,7 @@ write_show() {
 }
 
 quick='builtin=gradient'
-playing='^velta  [0-9.]+ s  [0-9]+ fps  loop 0\.00-10\.00 s$'
+playing='^velta  [0-9.]+ s  [0-9]+ fps  loop 0\.000-10\.000 s$'
 case $CASE in
 fifo)
   for ending in png vq vtx vtpg; do

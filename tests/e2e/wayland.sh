@@ -163,13 +163,13 @@ PY
   shift)
     start_sway
     start_velta_as_user --windowed --paused --start 10000
-    wait_sway_window '^velta  10\.00 s .*paused$' >/dev/null
+    wait_sway_window '^velta  10\.000 s .*paused$' >/dev/null
     for _ in 1 2 3 4 5; do
       keys -M shift -k Right -m shift
       deadline=$((SECONDS + 10))
       title=""
       while [ "$SECONDS" -le "$deadline" ]; do
-        title=$(sway_windows | cut -f1 | grep -E '^velta  1[1-9]\.00 s' | head -n 1)
+        title=$(sway_windows | cut -f1 | grep -E '^velta  1[1-9]\.000 s' | head -n 1)
         [ -n "$title" ] && break
         sleep 0.1
       done
