@@ -175,7 +175,7 @@ PY
       done
       [ -n "$title" ] && break  # else the key was misread (see keys): again
     done
-    [[ $title =~ ^velta\ \ 15\.00\ s ]] || fail "Shift-Right went to '$title', not 15.00 s"
+    [[ $title =~ ^velta\ \ 15\.000\ s ]] || fail "Shift-Right went to '$title', not 15.000 s"
     key_until_exit Escape
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(cat "$work/err")"
     ;;
