@@ -1,0 +1,32 @@
+// The page's animation frames drive the frame loop: each one runs one pass.
+// No pass can run on its own in a page (it would never give the browser its
+// frame back), so the caller never gets control back: its stack stays as it
+// is, and when a pass says the show is over the page is told, and drops the
+// whole show (its memory, its context, its sound) to start the next afresh.
+#include <emscripten.h>
+
+#include "compat/Frames.h"
+
+namespace {
+
+std::function<bool()> framePass;
+
+EM_JS(void, tellPageShowEnded, (), {
+    if (Module.veltaEnded) Module.veltaEnded();
+});
+
+void onAnimationFrame() {
+    if (framePass && framePass()) return;
+    emscripten_cancel_main_loop();
+    framePass = nullptr;
+    tellPageShowEnded();
+}
+
+}  // namespace
+
+void compatRunFrames(std::function<bool()> pass) {
+    framePass = std::move(pass);
+    // 0: at the display's rate (requestAnimationFrame); true: this call does
+    // not return.
+    emscripten_set_main_loop(onAnimationFrame, 0, true);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Private to the browser's stand-in (compat/web/): the one window (the page's
+// canvas), the error path, the key table and the canvas's size. Nothing above
+// compat/ includes this.
+#include <cstdint>
+#include <string>
+
+#include "compat/wgl.h"
+
+namespace compat {
+
+// The page has one canvas, so there is at most one live window at a time;
+// handles are never reused all the same.
+struct WebWindow {
+    uintptr_t handle = 0;
+    WNDPROC proc = nullptr;
+    std::string className;
+    std::string title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR userData = 0;
+    bool visible = false;
+    bool destroying = false;
+    uintptr_t dc = 0;
+    int pixelFormat = 0;
+    int knownWidth = 0;  // the canvas's drawing-buffer size last told to the window
+    int knownHeight = 0;
+};
+
+// ---- Errors (WebReport.cpp) -----------------------------------------------------
+void report(const char* subsystem, const std::string& what);
+[[noreturn]] void unsupported(const char* call, const std::string& what);
+
+// ---- Classes and the window (WebWindows.cpp) --------------------------------------
+WNDPROC classProcedure(const char* className);
+WebWindow* findWindow(HWND window);
+WebWindow* liveWindow();  // the window, or null
+inline HWND toHwnd(uintptr_t handle) { return reinterpret_cast<HWND>(handle); }
+
+// ---- The canvas (WebCanvas.cpp) -----------------------------------------------------
+// The canvas's drawing-buffer size, in device pixels.
+void canvasSize(int& width, int& height);
+// Starts listening to the page's keys (once).
+void listenToKeys();
+
+// ---- Keys (WebKeys.cpp) ------------------------------------------------------------
+// The virtual-key code of a DOM KeyboardEvent.code ("KeyA", "Escape"), 0 for
+// keys without one.
+WPARAM virtualKeyFromCode(const char* code);
+
+// ---- The drawing (WebWgl.cpp) --------------------------------------------------------
+// Before each frame: clears the bars around the picture and scissors drawing
+// to the picture, for the canvas's current size.
+void preparePicture();
+
+}  // namespace compat
