@@ -1,0 +1,197 @@
+// The page around the show: its first screen asks the show's question; the
+// answer (the gesture browsers want before sound and full screen) starts the
+// audio, full screen for Yes, and a fresh instance of velta (velta.js and
+// velta.wasm, app/main.cpp) with the URL's options as its command line. When
+// the show ends (Escape, or its last event) the instance is dropped whole and
+// the question comes back.
+"use strict";
+
+(function () {
+  // URL options that make sense in a page, each a velta option: a value, or
+  // a flag (present without one).
+  const kUrlOptions = [
+    { name: "start", option: "--start" },
+    { name: "paused", option: "--paused", flag: true },
+    { name: "loop", option: "--loop" },
+    { name: "speed", option: "--speed" },
+    { name: "music", option: "--music" },
+  ];
+  const kDefaultMusic = "tundrawaves.mp3";
+
+  const $ = (id) => document.getElementById(id);
+  const page = {
+    state: "loading",   // loading, question, starting, playing, ended, failed
+    audio: null,        // the AudioContext of the show playing
+    module: null,       // the velta instance playing
+    fullScreenAsked: false,
+    status: "",
+    errors: [],
+    shows: 0,           // how many shows were started
+  };
+  window.veltaPage = page;
+
+  const params = new URLSearchParams(location.search);
+  const musicPath = params.get("music") || kDefaultMusic;
+
+  function commandLine(fullScreen) {
+    const args = [fullScreen ? "--fullscreen" : "--windowed", "--size", "640x480", "--no-vsync"];
+    for (const entry of kUrlOptions) {
+      if (!params.has(entry.name)) continue;
+      if (entry.flag) args.push(entry.option);
+      else args.push(entry.option, params.get(entry.name));
+    }
+    return args;
+  }
+
+  function showMessage(text) {
+    const message = $("message");
+    message.textContent = text;
+    message.hidden = false;
+    $("question").hidden = true;
+  }
+
+  function webglMissing() {
+    const probe = document.createElement("canvas");
+    let gl = null;
+    try { gl = probe.getContext("webgl") || probe.getContext("experimental-webgl"); } catch (e) { gl = null; }
+    return !gl;
+  }
+
+  // The canvas's drawing buffer: its box at the device's pixel ratio.
+  function sizeCanvas() {
+    const canvas = $("canvas");
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+  }
+
+  // The music's bytes are fetched while the question waits; decoding needs
+  // the audio context, which only the answer may make.
+  const musicBytes = fetch(musicPath).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+  const wasmReady = typeof createVelta === "function";
+
+  function ask() {
+    page.state = "question";
+    $("message").hidden = true;
+    $("question").hidden = false;
+    $("yes").focus();
+  }
+
+  function onQuestionKey(event) {
+    if (page.state !== "question") return;
+    if (event.code === "Enter" || event.code === "NumpadEnter") {
+      event.preventDefault();
+      answer(true);
+    } else if (event.code === "Escape") {
+      event.preventDefault();
+      answer(false);
+    }
+  }
+
+  async function answer(fullScreen) {
+    if (page.state !== "question") return;
+    page.state = "starting";
+    $("question").hidden = true;
+    // Both while the gesture counts.
+    if (fullScreen) requestFullScreen(true);
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    let audio = null;
+    try { audio = new AudioContextClass(); audio.resume(); } catch (e) { audio = null; }
+    page.audio = audio;
+    const music = {};
+    const bytes = await musicBytes;
+    if (audio && bytes) {
+      try { music[musicPath] = await audio.decodeAudioData(bytes.slice(0)); } catch (e) { /* a silent show */ }
+    }
+    start(fullScreen, audio, music);
+  }
+
+  function requestFullScreen(on) {
+    const stage = $("stage");
+    if (on && !document.fullscreenElement) {
+      page.fullScreenAsked = true;
+      if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    } else if (!on && document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    }
+  }
+
+  function start(fullScreen, audio, music) {
+    page.shows += 1;
+    page.errors = [];
+    sizeCanvas();
+    const canvas = $("canvas");
+    canvas.focus();
+    createVelta({
+      canvas: canvas,
+      veltaAudio: audio,
+      veltaMusic: music,
+      veltaStatus: (text) => { page.status = text; $("status").textContent = text; },
+      veltaFullScreen: (on) => requestFullScreen(on),
+      veltaEnded: () => ended(),
+      print: (line) => console.log(line),
+      printErr: (line) => { page.errors.push(line); console.warn(line); },
+      onExit: (code) => { if (code !== 0) failed(); else ended(); },
+      quit: (code) => { if (code !== 0) failed(); },
+    }).then((module) => {
+      page.module = module;
+      page.state = "playing";
+      try {
+        module.callMain(commandLine(fullScreen));
+      } catch (e) {
+        if (e !== "unwind" && !(e && e.name === "ExitStatus")) { page.errors.push(String(e)); failed(); }
+      }
+    });
+  }
+
+  // The show is over: its instance, sound and canvas go; the question comes back.
+  function ended() {
+    if (page.state !== "playing") return;
+    page.state = "ended";
+    drop();
+    ask();
+  }
+
+  function failed() {
+    if (page.state === "failed") return;
+    page.state = "failed";
+    drop();
+    showMessage(page.errors.length ? page.errors.join("\n") : "velta stopped.");
+  }
+
+  function drop() {
+    if (page.audio) page.audio.close().catch(() => {});
+    page.audio = null;
+    page.module = null;
+    requestFullScreen(false);
+    // A fresh canvas: the old one's WebGL context goes with the old instance.
+    const old = $("canvas");
+    const canvas = document.createElement("canvas");
+    canvas.id = "canvas";
+    canvas.tabIndex = -1;
+    old.replaceWith(canvas);
+    $("status").textContent = "";
+  }
+
+  window.addEventListener("resize", sizeCanvas);
+  document.addEventListener("fullscreenchange", sizeCanvas);
+  document.addEventListener("keydown", onQuestionKey);
+  $("yes").addEventListener("click", () => answer(true));
+  $("no").addEventListener("click", () => answer(false));
+
+  if (webglMissing()) {
+    page.state = "failed";
+    showMessage("velta needs WebGL, and this browser does not offer it to the page " +
+                "(it may be turned off, or the graphics driver refused). Try another browser, " +
+                "or turn on hardware acceleration.");
+  } else if (!wasmReady) {
+    page.state = "failed";
+    showMessage("velta.js did not load: serve this folder from a web server (python3 -m http.server).");
+  } else {
+    ask();
+  }
+})();
