@@ -29,6 +29,14 @@
     shows: 0,           // how many shows were started
   };
   window.veltaPage = page;
+  // The music channel as it stands (for those who test the page): its place
+  // in seconds, its gain, whether a source plays; null before the show.
+  page.music = () => {
+    const c = page.module && page.module.veltaChannel;
+    if (!c || !page.audio) return null;
+    const position = c.source ? c.offset + (page.audio.currentTime - c.started) * c.rate : c.offset;
+    return { position, gain: c.gain.gain.value, sounding: !!c.source, paused: c.paused };
+  };
 
   const params = new URLSearchParams(location.search);
   const musicPath = params.get("music") || kDefaultMusic;

@@ -1,0 +1,79 @@
+// The page's first screen is the show's question, and its answer is the
+// gesture that starts everything: before it no sound and no show; No (Escape
+// or a click) plays in the page, Yes (Return) asks for full screen; Escape
+// during the show ends it and the question comes back.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert");
+const { launch, servePage, openPage, pageState, waitFor } = require("./lib.js");
+
+let site, browser;
+test.before(async () => {
+  site = await servePage();
+  browser = await launch();
+});
+test.after(async () => {
+  await browser.close();
+  site.close();
+});
+
+test("before the answer: the question, no sound, no show", async () => {
+  const page = await openPage(browser, site.url());
+  await page.waitForTimeout(500);
+  const state = await pageState(page);
+  assert.strictEqual(state.state, "question");
+  assert.strictEqual(state.audio, null);
+  assert.strictEqual(state.shows, 0);
+  assert.strictEqual(state.status, "");
+  assert.strictEqual(await page.isVisible("#question"), true);
+  assert.match(await page.textContent("#caption"), /^Dialog::Query\(FULLSCREEN\)$/);
+  assert.match(await page.textContent("#text"), /^pleasure all over the place\?$/);
+  await page.close();
+});
+
+const kAnswers = [
+  { name: "Escape answers No: the show plays in the page", act: (p) => p.keyboard.press("Escape"), fullScreen: false },
+  { name: "a click on No plays in the page", act: (p) => p.click("#no"), fullScreen: false },
+  { name: "Return answers Yes: the page asks for full screen", act: (p) => p.keyboard.press("Enter"), fullScreen: true },
+];
+for (const answer of kAnswers) {
+  test(answer.name, async () => {
+    const page = await openPage(browser, site.url());
+    await answer.act(page);
+    const state = await waitFor(page, (s) => s.state === "playing" && /velta\s+\d/.test(s.status), "the show to play");
+    assert.strictEqual(state.fullScreenAsked, answer.fullScreen);
+    assert.strictEqual(await page.isVisible("#question"), false);
+    if (answer.fullScreen) await waitFor(page, (s) => s.fullScreen, "full screen");
+    else assert.strictEqual(state.fullScreen, false);
+    await waitFor(page, (s) => s.audio === "running", "the audio context to run");
+    await page.close();
+  });
+}
+
+test("Escape during the show ends it: the question comes back, the sound goes", async () => {
+  const page = await openPage(browser, site.url());
+  await page.keyboard.press("Escape");
+  await waitFor(page, (s) => s.state === "playing" && /velta\s+\d/.test(s.status), "the show to play");
+  await page.keyboard.press("Escape");
+  const state = await waitFor(page, (s) => s.state === "question", "the question again");
+  assert.strictEqual(state.audio, null);
+  assert.strictEqual(await page.isVisible("#question"), true);
+  // And it plays again from the start on the next answer.
+  await page.keyboard.press("Escape");
+  const again = await waitFor(page, (s) => s.state === "playing" && /velta\s+\d/.test(s.status), "the second show");
+  assert.strictEqual(again.shows, 2);
+  await page.close();
+});
+
+test("a page without WebGL says so instead of asking", async () => {
+  const noGl = await launch(["--disable-webgl", "--disable-3d-apis"]);
+  try {
+    const page = await openPage(noGl, site.url());
+    const state = await pageState(page);
+    assert.strictEqual(state.state, "failed");
+    assert.strictEqual(await page.isVisible("#question"), false);
+    assert.match(await page.textContent("#message"), /needs WebGL/);
+  } finally {
+    await noGl.close();
+  }
+});

@@ -1,0 +1,79 @@
+// The music through Web Audio: the context runs once the question is
+// answered, the music's place moves with the show's clock and stands still
+// while the show is paused, and the volume layer's fade takes the gain to 0
+// at the end. The music is a tone made for the test (sox, lame).
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { execFileSync } = require("child_process");
+const { launch, servePage, openPage, waitFor } = require("./lib.js");
+
+let site, browser, dir;
+test.before(async () => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), "velta-sound-"));
+  execFileSync("sox", ["-n", "-r", "44100", "-c", "2", "-b", "16", path.join(dir, "tone.wav"), "synth", "47", "sine", "440"]);
+  execFileSync("lame", ["--quiet", "-b", "128", path.join(dir, "tone.wav"), path.join(dir, "tundrawaves.mp3")]);
+  site = await servePage({ "tundrawaves.mp3": path.join(dir, "tundrawaves.mp3") });
+  browser = await launch(["--autoplay-policy=user-gesture-required"]);
+});
+test.after(async () => {
+  await browser.close();
+  site.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+const showSeconds = (status) => Number((/velta\s+([\d.]+) s/.exec(status) || [])[1]);
+const music = (page) => page.evaluate(() => veltaPage.music());
+
+test("the music plays with the show, and stops with it when paused", async () => {
+  const page = await openPage(browser, site.url("?start=5000"));
+  await page.keyboard.press("Escape");
+  let state = await waitFor(page, (s) => s.state === "playing" && s.audio === "running" && /velta\s+\d/.test(s.status), "the show with its sound");
+  let before = await music(page);
+  assert.ok(before && before.sounding, "a source plays the music");
+  await page.waitForTimeout(1000);
+  let after = await music(page);
+  state = await waitFor(page, () => true, "");
+  const moved = after.position - before.position;
+  assert.ok(moved > 0.7 && moved < 1.3, `the music moved ${moved} s in a second`);
+  // Picture and music: the show's clock is the music's.
+  assert.ok(Math.abs(showSeconds(state.status) - after.position) < 0.15, `show at ${state.status}, music at ${after.position}`);
+
+  await page.keyboard.press("Space");
+  await waitFor(page, (s) => /paused/.test(s.status), "the pause");
+  before = await music(page);
+  const pausedAt = showSeconds((await waitFor(page, () => true, "")).status);
+  await page.waitForTimeout(600);
+  after = await music(page);
+  state = await waitFor(page, () => true, "");
+  assert.strictEqual(after.sounding, false);
+  assert.strictEqual(after.position, before.position);
+  assert.strictEqual(showSeconds(state.status), pausedAt);
+
+  await page.keyboard.press("Space");
+  await waitFor(page, (s) => !/paused/.test(s.status), "the show to go on");
+  await page.waitForTimeout(500);
+  after = await music(page);
+  assert.ok(after.sounding && after.position > before.position + 0.3, `played on to ${after.position}`);
+  await page.close();
+});
+
+const kGains = [
+  { ms: 30000, gain: (g) => g === 1 },
+  { ms: 45000, gain: (g) => Math.abs(g - 128 / 255) < 0.02 },
+  { ms: 45990, gain: (g) => g < 0.02 },
+];
+for (const { ms, gain } of kGains) {
+  test(`the volume layer's gain at ${ms} ms`, async () => {
+    const page = await openPage(browser, site.url(`?start=${ms}&paused`));
+    await page.keyboard.press("Escape");
+    await waitFor(page, (s) => s.state === "playing" && /paused/.test(s.status), "the paused show");
+    await page.waitForTimeout(100);
+    const channel = await music(page);
+    assert.ok(gain(channel.gain), `gain ${channel.gain}`);
+    await page.close();
+  });
+}
