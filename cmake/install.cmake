@@ -79,3 +79,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, fonts-liberation2, fonts-urw-base35, fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 include(CPack)
+
+# The web version (scripts/web-build), when it was built beside this one.
+set(VELTA_WEB_PAGE ${PROJECT_SOURCE_DIR}/build/web/page CACHE PATH "The built web version to install under share/velta/web")
+install(CODE "if(EXISTS \"${VELTA_WEB_PAGE}/velta.wasm\")
+  file(INSTALL \"${VELTA_WEB_PAGE}/\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/velta/web\" PATTERN tundrawaves.mp3 EXCLUDE)
+endif()")

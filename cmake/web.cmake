@@ -43,3 +43,6 @@ add_subdirectory(capture EXCLUDE_FROM_ALL)
 add_subdirectory(app)
 target_link_options(velta-embed-programs PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
 add_subdirectory(web)
+
+# cmake --install build/web puts the page where the native install puts it.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/page/ DESTINATION share/velta/web PATTERN tundrawaves.mp3 EXCLUDE)

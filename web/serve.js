@@ -54,7 +54,9 @@ if (require.main === module) {
     console.error("usage: serve.js DIR [PORT]");
     process.exit(2);
   }
-  serve(dir, Number(port || 0)).then((server) => {
+  const wanted = Number(port || 0);
+  // A port that is taken gives way to a free one.
+  serve(dir, wanted).catch((error) => (error.code === "EADDRINUSE" && wanted ? serve(dir, 0) : Promise.reject(error))).then((server) => {
     console.log(`http://127.0.0.1:${server.address().port}/`);
   }, (error) => {
     console.error(`serve.js: cannot listen: ${error.message}`);
