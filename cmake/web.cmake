@@ -42,6 +42,11 @@ add_subdirectory(tools/vqpack EXCLUDE_FROM_ALL)
 add_subdirectory(capture EXCLUDE_FROM_ALL)
 add_subdirectory(app)
 target_link_options(velta-embed-programs PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+# velta-texgen for node (node --no-experimental-fetch build/web/velta-texgen.js):
+# the generator as the page runs it, for comparing its pictures with the
+# native program's.
+add_subdirectory(tools/texgen)
+target_link_options(velta-texgen PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 add_subdirectory(web)
 
 # cmake --install build/web puts the page where the native install puts it.

@@ -11,6 +11,9 @@ const { serve } = require("../../web/serve.js");
 const root = path.resolve(__dirname, "../..");
 const pageDir = process.env.VELTA_WEB_PAGE || path.join(root, "build/web/page");
 const nativeVelta = process.env.VELTA_NATIVE || path.join(root, "build/test-release/velta");
+// The web build's velta-texgen (for node) and the native one beside velta.
+const webTexgen = process.env.VELTA_WEB_TEXGEN || path.join(pageDir, "../velta-texgen.js");
+const nativeTexgen = path.join(path.dirname(nativeVelta), "velta-texgen");
 const outputDir = process.env.VELTA_WEB_OUTPUT || path.join(root, "build/web/test-output");
 
 // The chromium on PATH (Debian's /usr/bin/chromium), or CHROMIUM.
@@ -90,15 +93,24 @@ function nativeFrame(ms, dir) {
 }
 
 // Compares the canvas with the picture at `referenceUrl` in the page: PSNR
-// over the colour channels and how many pixels differ by more than
+// over the four channels and how many pixels differ by more than
 // `levels` in a channel. With `saveAs`, writes both pictures and their
 // difference (x8) into the output folder.
-async function compareCanvas(page, referenceUrl, { levels = 16, saveAs = null } = {}) {
-  const result = await page.evaluate(async ([url, levels, save]) => {
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    const canvas = document.getElementById("canvas");
+async function compareCanvas(page, referenceUrl, options = {}) {
+  return comparePictures(page, null, referenceUrl, options);
+}
+
+// The same for the picture at `actualUrl` (null: the canvas).
+async function comparePictures(page, actualUrl, referenceUrl, { levels = 16, saveAs = null } = {}) {
+  const result = await page.evaluate(async ([actualUrl, url, levels, save]) => {
+    const load = async (src) => {
+      const image = new Image();
+      image.src = src;
+      await image.decode();
+      return image;
+    };
+    const image = await load(url);
+    const canvas = actualUrl ? await load(actualUrl) : document.getElementById("canvas");
     const w = canvas.width, h = canvas.height;
     const read = (source) => {
       const c = document.createElement("canvas");
@@ -114,7 +126,7 @@ async function compareCanvas(page, referenceUrl, { levels = 16, saveAs = null } 
     const diff = a.g.createImageData(w, h);
     for (let i = 0; i < a.data.length; i += 4) {
       let pixelFar = false;
-      for (let k = 0; k < 3; ++k) {
+      for (let k = 0; k < 4; ++k) {
         const d = a.data[i + k] - b.data[i + k];
         sum += d * d;
         if (Math.abs(d) > levels) pixelFar = true;
@@ -124,7 +136,7 @@ async function compareCanvas(page, referenceUrl, { levels = 16, saveAs = null } 
       diff.data[i + 3] = 255;
       if (pixelFar) ++far;
     }
-    const mse = sum / (w * h * 3);
+    const mse = sum / (w * h * 4);
     const out = { psnr: mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse), far, pixels: w * h, worst };
     if (save) {
       const d = document.createElement("canvas");
@@ -135,7 +147,7 @@ async function compareCanvas(page, referenceUrl, { levels = 16, saveAs = null } 
       out.difference = d.toDataURL("image/png");
     }
     return out;
-  }, [referenceUrl, levels, !!saveAs]);
+  }, [actualUrl, referenceUrl, levels, !!saveAs]);
   if (saveAs && result.actual) {
     fs.mkdirSync(outputDir, { recursive: true });
     const write = (name, dataUrl) => fs.writeFileSync(path.join(outputDir, `${saveAs}.${name}.png`),
@@ -149,4 +161,4 @@ async function compareCanvas(page, referenceUrl, { levels = 16, saveAs = null } 
   return result;
 }
 
-module.exports = { launch, servePage, openPage, pageState, waitFor, nativeFrame, compareCanvas, outputDir, nativeVelta, pageDir };
+module.exports = { launch, servePage, openPage, pageState, waitFor, nativeFrame, compareCanvas, comparePictures, outputDir, nativeVelta, pageDir, webTexgen, nativeTexgen };
