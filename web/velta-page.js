@@ -27,6 +27,8 @@
     status: "",
     errors: [],
     shows: 0,           // how many shows were started
+    answeredAt: null,   // performance.now() of the answer, and of the first frame after it
+    firstFrameAt: null,
   };
   window.veltaPage = page;
   // The music channel as it stands (for those who test the page): its place
@@ -130,6 +132,8 @@
 
   function start(fullScreen, audio, music) {
     page.shows += 1;
+    page.answeredAt = performance.now();
+    page.firstFrameAt = null;  // the status line comes with the first frame
     page.errors = [];
     sizeCanvas();
     const canvas = $("canvas");
@@ -138,7 +142,11 @@
       canvas: canvas,
       veltaAudio: audio,
       veltaMusic: music,
-      veltaStatus: (text) => { page.status = text; $("status").textContent = text; },
+      veltaStatus: (text) => {
+        if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+        page.status = text;
+        $("status").textContent = text;
+      },
       veltaFullScreen: (on) => requestFullScreen(on),
       veltaEnded: () => ended(),
       print: (line) => console.log(line),
