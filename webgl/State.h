@@ -1,0 +1,96 @@
+#pragma once
+// The library's own state: what OpenGL 1.1 keeps that ES 2.0 does not
+// (matrices, current attributes, the primitive being built, client arrays,
+// texture sampling and environment), and the program that draws it. State
+// ES 2.0 keeps itself (blending, depth, culling, viewport, masks) is passed
+// through and asked back from it. Private to webgl/.
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "webgl/Matrix.h"
+
+namespace vgl {
+
+// Names the call and what of it is outside the subset on stderr, and aborts.
+[[noreturn]] void unsupported(const char* call, const std::string& what);
+std::string hexName(GLenum value);
+
+// One vertex as the program reads it: position, colour, texture coordinate.
+struct Vertex {
+    float position[4];
+    float colour[4];
+    float texCoord[4];
+};
+
+struct TextureObject {
+    bool hasImage = false;
+    bool hasAlpha = true;  // GL_RGB textures give alpha 1 but leave REPLACE's alpha alone
+    int32_t width = 0;
+    int32_t height = 0;
+    GLenum minFilter = GL_NEAREST_MIPMAP_LINEAR;
+    GLenum magFilter = GL_LINEAR;
+    GLenum wrapS = GL_REPEAT;
+    GLenum wrapT = GL_REPEAT;
+};
+
+struct ClientArray {
+    bool enabled = false;
+    GLint size = 4;
+    GLsizei stride = 0;
+    const void* pointer = nullptr;
+};
+
+constexpr GLenum kNoPrimitive = 0xFFFFFFFFu;
+
+struct State {
+    GLenum matrixMode = GL_MODELVIEW;
+    Matrix modelview = identityMatrix();
+    Matrix projection = identityMatrix();
+
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float texCoord[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    GLenum primitive = kNoPrimitive;
+    std::vector<Vertex> vertices;
+
+    ClientArray vertexArray;
+    ClientArray texCoordArray;
+
+    bool texturing = false;
+    GLenum envMode = GL_MODULATE;
+    GLuint boundTexture = 0;
+    std::unordered_map<GLuint, TextureObject> textures;
+    GLint unpackAlignment = 4;
+    GLint packAlignment = 4;
+
+    // The drawing program, made at the first draw.
+    GLuint program = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLint mvpLocation = -1;
+    GLint envLocation = -1;
+    GLint textureAlphaLocation = -1;
+    GLint sizeLocation = -1;
+    GLint wrapLocation = -1;
+    GLint linearLocation = -1;
+    GLint samplerLocation = -1;
+    bool indexUint = false;  // the ES context takes 32-bit indices
+
+    std::string renderer;
+    std::vector<uint8_t> scratch;
+};
+
+State& state();
+Matrix& currentMatrix();
+// Draws vertices[0..count) of state().vertices' layout from `vertices` as
+// `mode`, with `indices` (16- or 32-bit per `indexType`, or null for
+// DrawArrays order), under the current matrices, colour and texture state.
+void draw(GLenum mode, const Vertex* vertices, size_t vertexCount, const void* indices, GLenum indexType,
+          GLsizei indexCount);
+// Whether the ES context draws GL_UNSIGNED_INT indices.
+bool takesUintIndices();
+
+}  // namespace vgl
