@@ -77,3 +77,27 @@ for (const { ms, gain } of kGains) {
     await page.close();
   });
 }
+
+test("the keys seek picture and music together", async () => {
+  const page = await openPage(browser, site.url("?start=10000&paused"));
+  await page.keyboard.press("Escape");
+  await waitFor(page, (s) => s.state === "playing" && /velta\s+10\.00 s.*paused/.test(s.status), "the paused show at 10 s");
+  const kSteps = [
+    { key: "ArrowRight", at: 11 },
+    { key: "Shift+ArrowRight", at: 16 },
+    { key: "ArrowLeft", at: 15 },
+    { key: "Home", at: 0 },
+  ];
+  for (const step of kSteps) {
+    await page.keyboard.press(step.key);
+    const state = await waitFor(page, (s) => Math.abs(showSeconds(s.status) - step.at) < 0.005, `${step.key} to ${step.at} s`);
+    const channel = await music(page);
+    assert.ok(Math.abs(channel.position - step.at) < 0.01, `${step.key}: show ${state.status}, music at ${channel.position}`);
+    assert.strictEqual(channel.sounding, false);
+  }
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(400);
+  const channel = await music(page);
+  assert.ok(channel.sounding && channel.position > 0.2, `played on from 0 to ${channel.position}`);
+  await page.close();
+});
