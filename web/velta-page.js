@@ -159,8 +159,11 @@
       try {
         module.callMain(commandLine(fullScreen));
       } catch (e) {
-        if (e !== "unwind" && !(e && e.name === "ExitStatus")) { page.errors.push(String(e)); failed(); }
+        if (e !== "unwind" && !(e && e.name === "ExitStatus")) page.errors.push(String(e));
       }
+      // velta ended before its first pass (a bad option, no WebGL context):
+      // what it said is the page's message.
+      if (!module.veltaLooping && page.state === "playing") failed();
     });
   }
 

@@ -15,6 +15,9 @@ EM_JS(void, tellPageShowEnded, (), {
     if (Module.veltaEnded) Module.veltaEnded();
 });
 
+// So that the page knows a main() that returned without passes ended early.
+EM_JS(void, tellPagePassesStart, (), { Module.veltaLooping = true; });
+
 void onAnimationFrame() {
     if (framePass && framePass()) return;
     emscripten_cancel_main_loop();
@@ -26,6 +29,7 @@ void onAnimationFrame() {
 
 void compatRunFrames(std::function<bool()> pass) {
     framePass = std::move(pass);
+    tellPagePassesStart();
     // 0: at the display's rate (requestAnimationFrame); true: this call does
     // not return.
     emscripten_set_main_loop(onAnimationFrame, 0, true);

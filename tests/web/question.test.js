@@ -77,3 +77,12 @@ test("a page without WebGL says so instead of asking", async () => {
     await noGl.close();
   }
 });
+
+test("a URL option velta refuses is the page's message", async () => {
+  const page = await openPage(browser, site.url("?speed=9"));
+  await page.keyboard.press("Escape");
+  const state = await waitFor(page, (s) => s.state === "failed", "the refusal", 10000).catch((e) => e);
+  assert.ok(!(state instanceof Error), String(state));
+  assert.match(await page.textContent("#message"), /--speed/);
+  await page.close();
+});
