@@ -80,8 +80,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 include(CPack)
 
-# The web version (scripts/web-build), when it was built beside this one.
-set(VELTA_WEB_PAGE ${PROJECT_SOURCE_DIR}/build/web/page CACHE PATH "The built web version to install under share/velta/web")
-install(CODE "if(EXISTS \"${VELTA_WEB_PAGE}/velta.wasm\")
+# The web version with the programs, when asked for (-DVELTA_WEB_PAGE=build/web/page,
+# made by scripts/web-build; `cmake --install build/web` installs it alone).
+set(VELTA_WEB_PAGE "" CACHE PATH "A built web version to install under share/velta/web too")
+install(CODE "if(NOT \"${VELTA_WEB_PAGE}\" STREQUAL \"\" AND EXISTS \"${VELTA_WEB_PAGE}/velta.wasm\")
   file(INSTALL \"${VELTA_WEB_PAGE}/\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/velta/web\" PATTERN tundrawaves.mp3 EXCLUDE)
 endif()")
