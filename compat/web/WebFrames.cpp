@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include "compat/Frames.h"
+#include "compat/web/WebPrivate.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ EM_JS(void, tellPageShowEnded, (), {
 EM_JS(void, tellPagePassesStart, (), { Module.veltaLooping = true; });
 
 void onAnimationFrame() {
+    // The last pass waits for a message (a paused show): nothing to draw.
+    if (framePass && compat::waitingForMessage()) return;
     if (framePass && framePass()) return;
     emscripten_cancel_main_loop();
     framePass = nullptr;

@@ -15,6 +15,7 @@ std::deque<MSG> queue;
 bool quitPending = false;
 int quitCode = 0;
 bool listening = false;
+bool waiting = false;  // a wait without a timeout is pending (see waitingForMessage)
 
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG msg{};
@@ -24,6 +25,7 @@ void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.lParam = lParam;
     msg.time = GetTickCount();
     queue.push_back(msg);
+    waiting = false;
 }
 
 bool paintQueued(HWND window) {
@@ -90,6 +92,12 @@ void removeNext() {
 
 namespace compat {
 
+bool waitingForMessage() {
+    MSG next;
+    if (waiting && peekNext(&next)) waiting = false;
+    return waiting;
+}
+
 void listenToKeys() {
     if (listening) return;
     listening = true;
@@ -124,13 +132,15 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     return next.message == WM_QUIT ? 0 : 1;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, DWORD, DWORD wakeMask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask) {
     if (count != 0 || handles || waitAll || wakeMask != QS_ALLINPUT)
         compat::unsupported("MsgWaitForMultipleObjects", "handles or a wake mask other than QS_ALLINPUT");
-    // A page cannot wait here: the wait is the time until the next
-    // animation frame, which the caller's next pass is, so it ends at once
-    // as if a message had come (a caller that loops on WAIT_TIMEOUT would
-    // never give the page its frame back).
+    // A page cannot wait here: it ends at once as if a message had come (a
+    // caller that loops on WAIT_TIMEOUT would never give the page its frame
+    // back). Without a timeout the page itself waits: it runs no further
+    // pass until a message is queued.
+    MSG next;
+    if (milliseconds == INFINITE && !peekNext(&next)) waiting = true;
     return WAIT_OBJECT_0;
 }
 

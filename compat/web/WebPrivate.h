@@ -43,6 +43,12 @@ void canvasSize(int& width, int& height);
 // Starts listening to the page's keys (once).
 void listenToKeys();
 
+// ---- Waiting (WebMessages.cpp) --------------------------------------------------
+// True while the caller waits for a message (MsgWaitForMultipleObjects
+// without a timeout found none): the page then runs no pass until one comes,
+// as the native wait would not return before it.
+bool waitingForMessage();
+
 // ---- Keys (WebKeys.cpp) ------------------------------------------------------------
 // The virtual-key code of a DOM KeyboardEvent.code ("KeyA", "Escape"), 0 for
 // keys without one.

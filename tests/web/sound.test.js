@@ -36,11 +36,19 @@ test("the music plays with the show, and stops with it when paused", async () =>
   assert.ok(before && before.sounding, "a source plays the music");
   await page.waitForTimeout(1000);
   let after = await music(page);
-  state = await waitFor(page, () => true, "");
   const moved = after.position - before.position;
   assert.ok(moved > 0.7 && moved < 1.3, `the music moved ${moved} s in a second`);
-  // Picture and music: the show's clock is the music's.
-  assert.ok(Math.abs(showSeconds(state.status) - after.position) < 0.15, `show at ${state.status}, music at ${after.position}`);
+  // Picture and music: the show's clock is the music's. The status line is
+  // written a few times a second: read the music when it is.
+  const sync = await page.evaluate(() => new Promise((resolve) => {
+    const line = document.getElementById("status");
+    const observer = new MutationObserver(() => {
+      observer.disconnect();
+      resolve({ status: line.textContent, music: veltaPage.music().position });
+    });
+    observer.observe(line, { childList: true, characterData: true, subtree: true });
+  }));
+  assert.ok(Math.abs(showSeconds(sync.status) - sync.music) < 0.1, `show at ${sync.status}, music at ${sync.music}`);
 
   await page.keyboard.press("Space");
   await waitFor(page, (s) => /paused/.test(s.status), "the pause");
@@ -91,7 +99,12 @@ test("the keys seek picture and music together", async () => {
   for (const step of kSteps) {
     await page.keyboard.press(step.key);
     const state = await waitFor(page, (s) => Math.abs(showSeconds(s.status) - step.at) < 0.005, `${step.key} to ${step.at} s`);
-    const channel = await music(page);
+    // The title shows the time asked for at once; the next pass seeks.
+    let channel = await music(page);
+    for (let i = 0; i < 50 && Math.abs(channel.position - step.at) >= 0.01; ++i) {
+      await page.waitForTimeout(20);
+      channel = await music(page);
+    }
     assert.ok(Math.abs(channel.position - step.at) < 0.01, `${step.key}: show ${state.status}, music at ${channel.position}`);
     assert.strictEqual(channel.sounding, false);
   }
