@@ -86,3 +86,13 @@ test("a URL option velta refuses is the page's message", async () => {
   assert.match(await page.textContent("#message"), /--speed/);
   await page.close();
 });
+
+test("the show's end brings the question back", async () => {
+  const page = await openPage(browser, site.url("?start=45500"));
+  await page.keyboard.press("Escape");
+  await waitFor(page, (s) => s.state === "playing" && /velta\s+45\.\d/.test(s.status), "the show's last half second");
+  const state = await waitFor(page, (s) => s.state === "question", "the question after 46 s", 5000);
+  assert.strictEqual(state.audio, null);
+  assert.strictEqual(state.shows, 1);
+  await page.close();
+});
