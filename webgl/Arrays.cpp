@@ -52,21 +52,15 @@ void VGL_NAME(TexCoordPointer)(GLint size, GLenum type, GLsizei stride, const GL
 }
 
 void VGL_NAME(DrawElements)(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
-    if (mode != GL_TRIANGLES && mode != GL_TRIANGLE_STRIP) unsupported("glDrawElements", "mode " + hexName(mode));
-    if (type != GL_UNSIGNED_INT && type != GL_UNSIGNED_SHORT)
-        unsupported("glDrawElements", "index type " + hexName(type));
+    if (mode != GL_TRIANGLES) unsupported("glDrawElements", "mode " + hexName(mode));
+    if (type != GL_UNSIGNED_INT) unsupported("glDrawElements", "index type " + hexName(type));
     State& s = state();
     if (s.primitive != kNoPrimitive) unsupported("glDrawElements", "inside glBegin/glEnd");
     // Without the vertex array there is nothing to draw.
     if (count <= 0 || !s.vertexArray.enabled || !indices) return;
     const size_t n = static_cast<size_t>(count);
     std::vector<uint32_t> wide(n);
-    if (type == GL_UNSIGNED_INT) {
-        std::memcpy(wide.data(), indices, n * sizeof(uint32_t));
-    } else {
-        const uint16_t* narrow = static_cast<const uint16_t*>(indices);
-        std::copy(narrow, narrow + n, wide.begin());
-    }
+    std::memcpy(wide.data(), indices, n * sizeof(uint32_t));
     const uint32_t last = *std::max_element(wide.begin(), wide.end());
 
     std::vector<Vertex> vertices(static_cast<size_t>(last) + 1);

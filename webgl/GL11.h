@@ -22,12 +22,12 @@
 // - Client arrays: glEnableClientState/glDisableClientState(GL_VERTEX_ARRAY,
 //   GL_TEXTURE_COORD_ARRAY), glVertexPointer (2-4 GL_FLOAT),
 //   glTexCoordPointer (2-4 GL_FLOAT), glDrawElements(GL_TRIANGLES,
-//   GL_TRIANGLE_STRIP, with GL_UNSIGNED_INT or GL_UNSIGNED_SHORT indices).
+//   GL_UNSIGNED_INT); the colour is the current one.
 //   32-bit indices are sent as 16-bit ones when every index is below 65536;
 //   larger ones need WebGL's OES_element_index_uint (aborts without it).
 // - Textures: glGenTextures, glDeleteTextures, glBindTexture(GL_TEXTURE_2D),
-//   glTexImage2D(level 0, GL_RGB8/GL_RGBA8/GL_RGB/GL_RGBA from GL_BGRA or
-//   GL_RGBA, GL_UNSIGNED_BYTE; rows per GL_UNPACK_ALIGNMENT), glTexParameteri
+//   glTexImage2D(level 0, GL_RGB8 or GL_RGBA8 from GL_BGRA GL_UNSIGNED_BYTE,
+//   rows per GL_UNPACK_ALIGNMENT), glTexParameteri
 //   (GL_TEXTURE_MIN/MAG_FILTER, GL_TEXTURE_WRAP_S/T: GL_REPEAT,
 //   GL_CLAMP_TO_EDGE, GL_CLAMP with its black transparent border), glTexEnvi
 //   (GL_TEXTURE_ENV_MODE: GL_MODULATE, GL_REPLACE, GL_DECAL), glEnable/
@@ -58,6 +58,17 @@
 // Anything else (another enum, another unit, glBegin inside glBegin) prints
 // "velta-webgl: CALL: ..." naming the call and its argument, and aborts: it is
 // a fault of the caller, never a silent difference from the native picture.
+//
+// The web build links velta_webgl in place of any GL library (not
+// emscripten's LEGACY_GL_EMULATION) and needs a current WebGL 1 or 2 context
+// made with a depth buffer and without alpha (the picture's alpha is not
+// meant for the page's compositing). It needs no WebGL extension for the
+// show; OES_element_index_uint (enabled by emscripten's default context
+// attributes) only for indices above 65535. The platform's wglGetProcAddress
+// answers with vglGetProcAddress. The first draw compiles the program; the
+// library owns ES state it uses for that (program, array and element buffer
+// bindings, attribute arrays 0-2, the unpack and pack alignments) and leaves
+// the program and buffers unbound after each draw.
 //
 // Errors GL would record for valid-but-refused calls (a zero-width frustum)
 // are not recorded: such calls do nothing, and glGetError passes on only the

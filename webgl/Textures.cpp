@@ -17,10 +17,8 @@ TextureObject& bound() { return state().textures[state().boundTexture]; }
 bool hasAlphaFormat(const char* call, GLint internalFormat) {
     switch (internalFormat) {
         case GL_RGB8:
-        case GL_RGB:
             return false;
         case GL_RGBA8:
-        case GL_RGBA:
             return true;
         default:
             unsupported(call, "internal format " + hexName(static_cast<GLenum>(internalFormat)));
@@ -61,7 +59,7 @@ void VGL_NAME(TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsi
     requireTexture2D(call, target);
     if (level != 0) unsupported(call, "level " + std::to_string(level) + " (no mipmaps)");
     if (border != 0) unsupported(call, "a border");
-    if (format != GL_BGRA && format != GL_RGBA) unsupported(call, "format " + hexName(format));
+    if (format != GL_BGRA) unsupported(call, "format " + hexName(format));
     if (type != GL_UNSIGNED_BYTE) unsupported(call, "type " + hexName(type));
     if (width < 0 || height < 0) unsupported(call, "a negative size");
     const bool alpha = hasAlphaFormat(call, internalFormat);
@@ -72,14 +70,13 @@ void VGL_NAME(TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsi
         const size_t align = static_cast<size_t>(s.unpackAlignment);
         const size_t rowBytes = (w * 4 + align - 1) / align * align;
         s.scratch.resize(w * h * 4);
-        const bool bgra = format == GL_BGRA;
         for (size_t y = 0; y < h; ++y) {
             const uint8_t* in = static_cast<const uint8_t*>(pixels) + y * rowBytes;
             uint8_t* out = s.scratch.data() + y * w * 4;
             for (size_t x = 0; x < w; ++x, in += 4, out += 4) {
-                out[0] = bgra ? in[2] : in[0];
+                out[0] = in[2];
                 out[1] = in[1];
-                out[2] = bgra ? in[0] : in[2];
+                out[2] = in[0];
                 out[3] = alpha ? in[3] : 255;
             }
         }

@@ -576,7 +576,10 @@ Queried query(const Gl& gl) {
 
 std::string describe(const std::vector<double>& values) {
     std::string text;
-    for (size_t i = 0; i < values.size(); ++i) text += (i ? " " : "") + std::to_string(values[i]);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) text += ' ';
+        text += std::to_string(values[i]);
+    }
     return text;
 }
 

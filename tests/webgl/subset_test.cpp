@@ -105,6 +105,41 @@ TEST_F(Subset, MultiTexCoordFormsSetUnitZerosCoordinate) {
     }
 }
 
+// The frame read back through the library equals the context's own read,
+// in both orders of bytes and with rows padded to the pack alignment.
+TEST_F(Subset, ReadPixelsReadsWhatTheContextHolds) {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBegin(GL_TRIANGLE_STRIP);
+    glColor3f(1.0f, 0.0f, 0.2f);
+    glVertex2f(-1, -1);
+    glColor3f(0.0f, 1.0f, 0.4f);
+    glVertex2f(1, -1);
+    glColor3f(0.3f, 0.2f, 1.0f);
+    glVertex2f(-1, 1);
+    glColor3f(0.9f, 0.9f, 0.1f);
+    glVertex2f(1, 1);
+    glEnd();
+    for (GLenum format : {GL_BGRA, GL_RGBA})
+        for (GLint alignment : {1, 8}) {
+            std::vector<uint8_t> expected(64, 0xAB), actual(64, 0xAB);
+            glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+            vglPixelStorei(GL_PACK_ALIGNMENT, alignment);
+            glReadPixels(100, 200, 3, 2, format, GL_UNSIGNED_BYTE, expected.data());
+            vglReadPixels(100, 200, 3, 2, format, GL_UNSIGNED_BYTE, actual.data());
+            EXPECT_EQ(actual, expected) << "format " << format << " alignment " << alignment;
+        }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
 struct Outside {
     const char* name;
     void (*call)();
@@ -159,6 +194,12 @@ const Outside kOutside[] = {
          vglDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, indices);
      },
      "glDrawElements: .*index type 0x1401"},
+    {"StripElements",
+     [] {
+         const uint32_t indices[3] = {0, 1, 2};
+         vglDrawElements(GL_TRIANGLE_STRIP, 3, GL_UNSIGNED_INT, indices);
+     },
+     "glDrawElements: .*mode 0x0005"},
     {"ShortVertices", [] { vglVertexPointer(3, GL_SHORT, 0, nullptr); }, "glVertexPointer: .*type 0x1402"},
     {"ColourArray", [] { vglEnableClientState(GL_COLOR_ARRAY); }, "glEnableClientState: .*array 0x8076"},
     {"TextureMatrix", [] { vglMatrixMode(GL_TEXTURE); }, "glMatrixMode: .*0x1702"},
