@@ -42,9 +42,15 @@
 
   const params = new URLSearchParams(location.search);
   const musicPath = params.get("music") || kDefaultMusic;
+  // ?show=PATH: a show file on the same server; it and every file it names
+  // (its pictures, programs and music) are fetched before velta reads them
+  // from its own file system, under /show.
+  const showPath = params.get("show");
+  const kShowFolder = "/show";
 
   function commandLine(fullScreen) {
     const args = [fullScreen ? "--fullscreen" : "--windowed", "--size", "640x480", "--no-vsync"];
+    if (showPath) args.push(`${kShowFolder}/${showPath.split("/").pop()}`);
     for (const entry of kUrlOptions) {
       if (!params.has(entry.name)) continue;
       if (entry.flag) args.push(entry.option);
@@ -84,6 +90,22 @@
   const musicBytes = fetch(musicPath).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
   const wasmReady = typeof createVelta === "function";
 
+  // The show's files: {path under /show: bytes}, or null without ?show.
+  const showFiles = !showPath ? Promise.resolve(null) : (async () => {
+    const base = new URL(showPath, location.href);
+    const response = await fetch(base);
+    if (!response.ok) throw new Error(`cannot fetch the show ${showPath}: ${response.status} ${response.statusText}`);
+    const text = await response.text();
+    const files = { [showPath.split("/").pop()]: new TextEncoder().encode(text) };
+    for (const match of text.matchAll(/\b(?:file|music)="((?:[^"\\]|\\.)*)"/g)) {
+      const name = match[1].replace(/\\(.)/g, "$1");
+      if (name.startsWith("/") || name.split("/").includes("..")) continue;  // outside the show's folder: velta says so
+      const part = await fetch(new URL(name, base));
+      if (part.ok) files[name] = new Uint8Array(await part.arrayBuffer());
+    }
+    return files;
+  })();
+
   function ask() {
     page.state = "question";
     $("message").hidden = true;
@@ -113,11 +135,22 @@
     try { audio = new AudioContextClass(); audio.resume(); } catch (e) { audio = null; }
     page.audio = audio;
     const music = {};
-    const bytes = await musicBytes;
-    if (audio && bytes) {
-      try { music[musicPath] = await audio.decodeAudioData(bytes.slice(0)); } catch (e) { /* a silent show */ }
+    const decode = async (path, bytes) => {
+      if (!audio || !bytes) return;
+      try { music[path] = await audio.decodeAudioData(bytes.slice(0).buffer || bytes.slice(0)); } catch (e) { /* a silent show */ }
+    };
+    let files = null;
+    try {
+      files = await showFiles;
+    } catch (e) {
+      page.errors = [e.message];
+      failed();
+      return;
     }
-    start(fullScreen, audio, music);
+    await decode(musicPath, await musicBytes);
+    for (const [name, bytes] of Object.entries(files || {}))
+      if (/\.mp3$/i.test(name)) await decode(`${kShowFolder}/${name}`, bytes);
+    start(fullScreen, audio, music, files);
   }
 
   function requestFullScreen(on) {
@@ -130,7 +163,7 @@
     }
   }
 
-  function start(fullScreen, audio, music) {
+  function start(fullScreen, audio, music, files) {
     page.shows += 1;
     page.answeredAt = performance.now();
     page.firstFrameAt = null;  // the status line comes with the first frame
@@ -155,6 +188,11 @@
       quit: (code) => { if (code !== 0) failed(); },
     }).then((module) => {
       page.module = module;
+      for (const [name, bytes] of Object.entries(files || {})) {
+        const file = `${kShowFolder}/${name}`;
+        module.FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
+        module.FS.writeFile(file, bytes);
+      }
       page.state = "playing";
       try {
         module.callMain(commandLine(fullScreen));

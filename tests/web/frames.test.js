@@ -10,37 +10,63 @@ const fs = require("fs");
 const path = require("path");
 const { launch, servePage, openPage, waitFor, nativeFrame, compareCanvas, outputDir } = require("./lib.js");
 
+const kExampleFiles = ["aurora.show", "sun.vtx", "title.vtx", "checker.vtx", "marble.vq"];
+const kExampleTimes = [1000, 8000, 15000];
 const kTimes = [0, 2000, 9000, 10200, 14200, 17000, 20200, 24000, 25000, 26000, 29000, 34000, 39000, 40000, 44000];
 const kMinPsnr = 40;
 const kMaxFarShare = 0.001;  // of the pixels, more than 16 levels apart
 
-test("frames at the show's event times match the native captures", async (t) => {
-  const native = fs.mkdtempSync(path.join(require("os").tmpdir(), "velta-native-"));
-  const extra = {};
-  for (const ms of kTimes) extra[`native-${ms}.png`] = nativeFrame(ms, native);
+// Each (query, native picture) pair compared; returns the failures.
+async function compareFrames(t, cases, extra, native) {
   const site = await servePage(extra);
   const browser = await launch();
   const failures = [];
   try {
-    for (const ms of kTimes) {
-      const page = await openPage(browser, site.url(`?start=${ms}&paused`));
+    for (const { ms, query, name } of cases) {
+      const page = await openPage(browser, site.url(`${query}start=${ms}&paused`));
       await page.keyboard.press("Escape");  // No: in the page
       await waitFor(page, (s) => s.state === "playing" && /paused/.test(s.status), `the paused frame at ${ms}`);
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-      let result = await compareCanvas(page, `native-${ms}.png`);
+      let result = await compareCanvas(page, `${name}.png`);
       const bad = result.error || !(result.psnr >= kMinPsnr) || result.far > kMaxFarShare * result.pixels;
       if (bad) {
-        result = await compareCanvas(page, `native-${ms}.png`, { saveAs: `frame-${ms}` });
-        fs.copyFileSync(path.join(native, `native-${ms}.png`), path.join(outputDir, `frame-${ms}.native.png`));
-        failures.push(`${ms} ms: ${JSON.stringify(result)}`);
+        result = await compareCanvas(page, `${name}.png`, { saveAs: `frame-${name}` });
+        fs.copyFileSync(path.join(native, `${name}.png`), path.join(outputDir, `frame-${name}.native.png`));
+        failures.push(`${name}: ${JSON.stringify(result)}`);
       }
-      t.diagnostic(`${ms} ms: PSNR ${result.psnr === Infinity ? "inf" : result.psnr?.toFixed(1)} dB, ${result.far} pixels over 16 levels, worst ${result.worst}`);
+      t.diagnostic(`${name}: PSNR ${result.psnr === Infinity ? "inf" : result.psnr?.toFixed(1)} dB, ${result.far} pixels over 16 levels, worst ${result.worst}`);
       await page.close();
     }
   } finally {
     await browser.close();
     site.close();
+  }
+  return failures;
+}
+
+test("frames at the show's event times match the native captures", async (t) => {
+  const native = fs.mkdtempSync(path.join(require("os").tmpdir(), "velta-native-"));
+  const extra = {};
+  for (const ms of kTimes) extra[`native-${ms}.png`] = nativeFrame(ms, native);
+  const cases = kTimes.map((ms) => ({ ms, query: "?", name: `native-${ms}` }));
+  try {
+    assert.deepStrictEqual(await compareFrames(t, cases, extra, native), []);
+  } finally {
     fs.rmSync(native, { recursive: true, force: true });
   }
-  assert.deepStrictEqual(failures, []);
+});
+
+test("a show file named in the URL, with its pictures, matches the native captures", async (t) => {
+  const native = fs.mkdtempSync(path.join(require("os").tmpdir(), "velta-native-"));
+  const examples = path.join(__dirname, "../../examples");
+  const extra = {};
+  for (const file of kExampleFiles) extra[`examples/${file}`] = path.join(examples, file);
+  for (const ms of kExampleTimes)
+    extra[`aurora-${ms}.png`] = nativeFrame(ms, native, [path.join(examples, "aurora.show")], `aurora-${ms}`);
+  const cases = kExampleTimes.map((ms) => ({ ms, query: "?show=examples/aurora.show&", name: `aurora-${ms}` }));
+  try {
+    assert.deepStrictEqual(await compareFrames(t, cases, extra, native), []);
+  } finally {
+    fs.rmSync(native, { recursive: true, force: true });
+  }
 });

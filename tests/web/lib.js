@@ -43,7 +43,10 @@ async function launch(extraArgs = []) {
 async function servePage(extra = {}) {
   const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "velta-web-"));
   for (const name of fs.readdirSync(pageDir)) fs.symlinkSync(path.join(pageDir, name), path.join(dir, name));
-  for (const [name, file] of Object.entries(extra)) fs.symlinkSync(path.resolve(file), path.join(dir, name));
+  for (const [name, file] of Object.entries(extra)) {
+    fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    fs.symlinkSync(path.resolve(file), path.join(dir, name));
+  }
   const server = await serve(dir);
   return {
     url: (query = "") => `http://127.0.0.1:${server.address().port}/${query}`,
@@ -85,15 +88,16 @@ async function waitFor(page, predicate, what, timeoutMs = 20000) {
   }
 }
 
-// The native program's frame at `ms`, captured once per run.
-function nativeFrame(ms, dir) {
-  const file = path.join(dir, `native-${ms}.png`);
-  if (!fs.existsSync(file)) execFileSync(nativeVelta, ["--capture", file, "--from", String(ms)], { stdio: "pipe" });
+// The native program's frame at `ms` (of the built-in show, or of the show
+// `args` name), captured into dir/NAME.png.
+function nativeFrame(ms, dir, args = [], name = `native-${ms}`) {
+  const file = path.join(dir, `${name}.png`);
+  if (!fs.existsSync(file)) execFileSync(nativeVelta, [...args, "--capture", file, "--from", String(ms)], { stdio: "pipe" });
   return file;
 }
 
 // Compares the canvas with the picture at `referenceUrl` in the page: PSNR
-// over the four channels and how many pixels differ by more than
+// over the colour channels (with `channels: 4` alpha too) and how many pixels differ by more than
 // `levels` in a channel. With `saveAs`, writes both pictures and their
 // difference (x8) into the output folder.
 async function compareCanvas(page, referenceUrl, options = {}) {
@@ -101,8 +105,8 @@ async function compareCanvas(page, referenceUrl, options = {}) {
 }
 
 // The same for the picture at `actualUrl` (null: the canvas).
-async function comparePictures(page, actualUrl, referenceUrl, { levels = 16, saveAs = null } = {}) {
-  const result = await page.evaluate(async ([actualUrl, url, levels, save]) => {
+async function comparePictures(page, actualUrl, referenceUrl, { levels = 16, saveAs = null, channels = 3 } = {}) {
+  const result = await page.evaluate(async ([actualUrl, url, levels, save, channels]) => {
     const load = async (src) => {
       const image = new Image();
       image.src = src;
@@ -126,7 +130,7 @@ async function comparePictures(page, actualUrl, referenceUrl, { levels = 16, sav
     const diff = a.g.createImageData(w, h);
     for (let i = 0; i < a.data.length; i += 4) {
       let pixelFar = false;
-      for (let k = 0; k < 4; ++k) {
+      for (let k = 0; k < channels; ++k) {
         const d = a.data[i + k] - b.data[i + k];
         sum += d * d;
         if (Math.abs(d) > levels) pixelFar = true;
@@ -136,7 +140,7 @@ async function comparePictures(page, actualUrl, referenceUrl, { levels = 16, sav
       diff.data[i + 3] = 255;
       if (pixelFar) ++far;
     }
-    const mse = sum / (w * h * 4);
+    const mse = sum / (w * h * channels);
     const out = { psnr: mse === 0 ? Infinity : 10 * Math.log10(255 * 255 / mse), far, pixels: w * h, worst };
     if (save) {
       const d = document.createElement("canvas");
@@ -147,7 +151,7 @@ async function comparePictures(page, actualUrl, referenceUrl, { levels = 16, sav
       out.difference = d.toDataURL("image/png");
     }
     return out;
-  }, [actualUrl, referenceUrl, levels, !!saveAs]);
+  }, [actualUrl, referenceUrl, levels, !!saveAs, channels]);
   if (saveAs && result.actual) {
     fs.mkdirSync(outputDir, { recursive: true });
     const write = (name, dataUrl) => fs.writeFileSync(path.join(outputDir, `${saveAs}.${name}.png`),

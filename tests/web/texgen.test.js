@@ -29,10 +29,10 @@ test("the built-in programs' pictures, web and native", async (t) => {
     const page = await browser.newPage();
     await page.goto(site.url("fonts-licence.txt"));  // any page of the site: the pictures are compared in it
     for (const name of kPrograms) {
-      let result = await comparePictures(page, `web-${name}.png`, `native-${name}.png`, { levels: 2 });
+      let result = await comparePictures(page, `web-${name}.png`, `native-${name}.png`, { levels: 2, channels: 4 });
       t.diagnostic(`${name}: ${result.far} of ${result.pixels} pixels more than 2 levels apart, worst ${result.worst}`);
       if (result.error || result.far > 0.001 * result.pixels) {
-        result = await comparePictures(page, `web-${name}.png`, `native-${name}.png`, { levels: 2, saveAs: `texgen-${name}` });
+        result = await comparePictures(page, `web-${name}.png`, `native-${name}.png`, { levels: 2, channels: 4, saveAs: `texgen-${name}` });
         fs.copyFileSync(path.join(dir, `native-${name}.png`), path.join(outputDir, `texgen-${name}.native.png`));
         failures.push(`${name}: ${JSON.stringify(result)}`);
       }
