@@ -27,6 +27,16 @@ test.after(async () => {
 
 const showSeconds = (status) => Number((/velta\s+([\d.]+) s/.exec(status) || [])[1]);
 const music = (page) => page.evaluate(() => veltaPage.music());
+// The status line and the music's place read together: the line is written a
+// few times a second, so the music is read the moment it is.
+const syncedReading = (page) => page.evaluate(() => new Promise((resolve) => {
+  const line = document.getElementById("status");
+  const observer = new MutationObserver(() => {
+    observer.disconnect();
+    resolve({ status: line.textContent, music: veltaPage.music().position });
+  });
+  observer.observe(line, { childList: true, characterData: true, subtree: true });
+}));
 
 test("the music plays with the show, and stops with it when paused", async () => {
   const page = await openPage(browser, site.url("?start=5000"));
@@ -38,16 +48,8 @@ test("the music plays with the show, and stops with it when paused", async () =>
   let after = await music(page);
   const moved = after.position - before.position;
   assert.ok(moved > 0.7 && moved < 1.3, `the music moved ${moved} s in a second`);
-  // Picture and music: the show's clock is the music's. The status line is
-  // written a few times a second: read the music when it is.
-  const sync = await page.evaluate(() => new Promise((resolve) => {
-    const line = document.getElementById("status");
-    const observer = new MutationObserver(() => {
-      observer.disconnect();
-      resolve({ status: line.textContent, music: veltaPage.music().position });
-    });
-    observer.observe(line, { childList: true, characterData: true, subtree: true });
-  }));
+  // Picture and music: the show's clock is the music's.
+  const sync = await syncedReading(page);
   assert.ok(Math.abs(showSeconds(sync.status) - sync.music) < 0.1, `show at ${sync.status}, music at ${sync.music}`);
 
   await page.keyboard.press("Space");
@@ -114,3 +116,20 @@ test("the keys seek picture and music together", async () => {
   assert.ok(channel.sounding && channel.position > 0.2, `played on from 0 to ${channel.position}`);
   await page.close();
 });
+
+// The URL's transport options reach the music as they reach the picture.
+const kTransports = [
+  { query: "?start=10000&speed=0.5", check: (s, m) => s > 10.3 && s < 10.8 && Math.abs(m - s) < 0.1, what: "half speed" },
+  { query: "?start=10000&loop=10000:10400", check: (s, m) => s >= 10 && s < 10.4 && m >= 10 && m < 10.45, what: "a loop" },
+];
+for (const { query, check, what } of kTransports) {
+  test(`${what} (${query}): picture and music`, async () => {
+    const page = await openPage(browser, site.url(query));
+    await page.keyboard.press("Escape");
+    await waitFor(page, (s) => s.state === "playing" && s.audio === "running" && /velta\s+\d/.test(s.status), "the show");
+    await page.waitForTimeout(1100);
+    const sync = await syncedReading(page);
+    assert.ok(check(showSeconds(sync.status), sync.music), `show at ${sync.status}, music at ${sync.music}`);
+    await page.close();
+  });
+}
