@@ -63,5 +63,8 @@ if (require.main === module) {
     process.exit(1);
   });
   for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"])
-    process.on(signal, () => process.exit(128 + require("os").constants.signals[signal]));
+    process.on(signal, () => {
+      console.error(`serve.js: ended by ${signal}`);
+      process.exit(128 + require("os").constants.signals[signal]);
+    });
 }
