@@ -183,7 +183,17 @@
       veltaFullScreen: (on) => requestFullScreen(on),
       veltaEnded: () => ended(),
       print: (line) => console.log(line),
-      printErr: (line) => { page.errors.push(line); console.warn(line); },
+      printErr: (line) => {
+        // A saved frame (F12 or S) is in velta's own file system: the page
+        // hands it to the browser as a download.
+        const saved = /^velta: saved the frame at .* as (\S+) \(/.exec(line);
+        if (saved && page.module) {
+          offerDownload(saved[1], page.module.FS.readFile(saved[1]));
+          return;
+        }
+        page.errors.push(line);
+        console.warn(line);
+      },
       onExit: (code) => { if (code !== 0) failed(); else ended(); },
       quit: (code) => { if (code !== 0) failed(); },
     }).then((module) => {
@@ -203,6 +213,16 @@
       // what it said is the page's message.
       if (!module.veltaLooping && page.state === "playing") failed();
     });
+  }
+
+  function offerDownload(name, bytes) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
+    link.download = name.split("/").pop();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
   // The show is over: its instance, sound and canvas go; the question comes back.

@@ -96,3 +96,17 @@ test("the show's end brings the question back", async () => {
   assert.strictEqual(state.shows, 1);
   await page.close();
 });
+
+test("F12 saves the frame on the screen as a download", async () => {
+  const page = await openPage(browser, site.url("?start=24000&paused"));
+  await page.keyboard.press("Escape");
+  await waitFor(page, (s) => s.state === "playing" && /paused/.test(s.status), "the paused show");
+  const [download] = await Promise.all([page.waitForEvent("download", { timeout: 10000 }), page.keyboard.press("F12")]);
+  assert.strictEqual(download.suggestedFilename(), "velta-024000.png");
+  const bytes = require("fs").readFileSync(await download.path());
+  assert.deepStrictEqual([...bytes.subarray(1, 4)], [...Buffer.from("PNG")]);
+  // 640 x 480, as the canvas is drawn.
+  assert.strictEqual(bytes.readUInt32BE(16), 640);
+  assert.strictEqual(bytes.readUInt32BE(20), 480);
+  await page.close();
+});
