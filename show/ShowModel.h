@@ -94,6 +94,7 @@ struct ShowModel {
     std::string source;      // the show file's path (or "built-in show"), for errors
     int32_t lengthMs = 0;    // the show ends here
     std::string musicPath;   // resolved; empty for a silent show
+    std::string title;       // the show statement's title="...", as its bytes; empty: none
     std::vector<ShowPicture> pictures;  // texture slots 0, 1, ... in this order
     std::vector<ShowLayer> layers;
     std::vector<ShowSlot> slots;        // in draw order

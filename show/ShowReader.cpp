@@ -207,10 +207,15 @@ private:
     bool show() {
         if (haveShow_) return fail((*words_)[0].column, "the show statement is given twice");
         std::map<std::string, const SourceWord*> ops;
-        if (!operands(1, {"length", "music"}, {"length"}, ops)) return false;
+        if (!operands(1, {"length", "music", "title"}, {"length"}, ops)) return false;
         if (!time(*ops["length"], model_.lengthMs)) return false;
         if (model_.lengthMs == 0) return fail(ops["length"]->valueColumn, "length: a show lasts longer than 0s");
         if (ops.count("music") && !path(*ops["music"], model_.musicPath)) return false;
+        if (ops.count("title")) {
+            const SourceWord& word = *ops["title"];
+            if (!word.quoted) return fail(word.valueColumn, "title is quoted text: title=\"...\"");
+            model_.title = word.value;
+        }
         haveShow_ = true;
         return true;
     }

@@ -17,6 +17,7 @@
     { name: "music", option: "--music" },
   ];
   const kDefaultMusic = "tundrawaves.mp3";
+  const kWebMemoryLimit = "256M";
 
   const $ = (id) => document.getElementById(id);
   const page = {
@@ -45,11 +46,15 @@
   // ?show=PATH: a show file on the same server; it and every file it names
   // (its pictures, programs and music) are fetched before velta reads them
   // from its own file system, under /show.
-  const showPath = params.get("show");
+  // An exported page (velta --export-web) names its show, title and fonts.
+  const exported = window.veltaExport || null;
+  const showPath = params.get("show") || (exported && exported.show);
   const kShowFolder = "/show";
 
   function commandLine(fullScreen) {
     const args = [fullScreen ? "--fullscreen" : "--windowed", "--size", "640x480", "--no-vsync"];
+    // A browser tab holds less than a machine: the pictures' limit is lower.
+    args.push("--max-memory", params.get("max-memory") || kWebMemoryLimit);
     if (showPath) args.push(`${kShowFolder}/${showPath.split("/").pop()}`);
     for (const entry of kUrlOptions) {
       if (!params.has(entry.name)) continue;
@@ -97,14 +102,45 @@
     if (!response.ok) throw new Error(`cannot fetch the show ${showPath}: ${response.status} ${response.statusText}`);
     const text = await response.text();
     const files = { [showPath.split("/").pop()]: new TextEncoder().encode(text) };
+    const missing = [];
     for (const match of text.matchAll(/\b(?:file|music)="((?:[^"\\]|\\.)*)"/g)) {
       const name = match[1].replace(/\\(.)/g, "$1");
       if (name.startsWith("/") || name.split("/").includes("..")) continue;  // outside the show's folder: velta says so
-      const part = await fetch(new URL(name, base));
-      if (part.ok) files[name] = new Uint8Array(await part.arrayBuffer());
+      let part = null;
+      try { part = await fetch(new URL(name, base)); } catch (e) { part = null; }
+      if (part && part.ok) files[name] = new Uint8Array(await part.arrayBuffer());
+      // Missing music is a silent show, as native; any other file is a fault.
+      else if (!/\.mp3$/i.test(name))
+        missing.push(`cannot fetch ${name} (named by ${showPath}): ` +
+                     (part ? `HTTP ${part.status} ${part.statusText}`.trim() : "the server did not answer"));
     }
+    if (missing.length) throw new Error(missing.join("\n"));
     return files;
   })();
+
+  // An export's fonts, {the path the generator opens: bytes}, fetched with
+  // the show's files.
+  const exportedFonts = !(exported && exported.fonts) ? Promise.resolve(null) : (async () => {
+    const fonts = {};
+    for (const font of exported.fonts) {
+      const response = await fetch(font.url);
+      if (!response.ok) throw new Error(`cannot fetch ${font.url}: HTTP ${response.status} ${response.statusText}`.trim());
+      fonts[font.path] = new Uint8Array(await response.arrayBuffer());
+    }
+    return fonts;
+  })();
+  // A file the show needs and cannot have is said at once, in place of the question.
+  for (const files of [showFiles, exportedFonts])
+    files.catch((e) => {
+      if (page.state !== "loading" && page.state !== "question") return;
+      page.errors = [e.message];
+      failed();
+    });
+
+  if (exported && exported.title) {
+    document.title = exported.title;
+    $("caption").textContent = exported.title;
+  }
 
   function ask() {
     page.state = "question";
@@ -150,7 +186,15 @@
     await decode(musicPath, await musicBytes);
     for (const [name, bytes] of Object.entries(files || {}))
       if (/\.mp3$/i.test(name)) await decode(`${kShowFolder}/${name}`, bytes);
-    start(fullScreen, audio, music, files);
+    let fonts = null;
+    try {
+      fonts = await exportedFonts;
+    } catch (e) {
+      page.errors = [e.message];
+      failed();
+      return;
+    }
+    start(fullScreen, audio, music, files, fonts);
   }
 
   function requestFullScreen(on) {
@@ -163,7 +207,7 @@
     }
   }
 
-  function start(fullScreen, audio, music, files) {
+  function start(fullScreen, audio, music, files, fonts) {
     page.shows += 1;
     page.answeredAt = performance.now();
     page.firstFrameAt = null;  // the status line comes with the first frame
@@ -198,6 +242,10 @@
       quit: (code) => { if (code !== 0) failed(); },
     }).then((module) => {
       page.module = module;
+      for (const [path, bytes] of Object.entries(fonts || {})) {
+        module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+        module.FS.writeFile(path, bytes);
+      }
       for (const [name, bytes] of Object.entries(files || {})) {
         const file = `${kShowFolder}/${name}`;
         module.FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
