@@ -90,7 +90,7 @@ sprite dot
 sprite word
 at 0s
 set  dot texture=dot rect=0,0,64,64 blend=on
-keys dot.scale 0s=0.5 6s=1.5
+keys dot.scale 0s=0.2 6s=0.6
 keys dot.rotation 0s=0 6s=90
 put  dot slot=back
 set  word texture=word rect=0,0,128,64 units=128x128 blend=on
