@@ -105,6 +105,18 @@
     }
     return files;
   })();
+  // A show of one's own may ask for any face of the font table: its files
+  // come too ({absolute path: bytes}); the built-in show's is in velta.data.
+  const fontFiles = !showPath ? Promise.resolve({}) : (async () => {
+    const list = await fetch("fonts/list.txt");
+    const fonts = {};
+    if (!list.ok) return fonts;
+    for (const file of (await list.text()).split("\n").filter((line) => line.startsWith("/"))) {
+      const font = await fetch("fonts" + file);
+      if (font.ok) fonts[file] = new Uint8Array(await font.arrayBuffer());
+    }
+    return fonts;
+  })();
 
   function ask() {
     page.state = "question";
@@ -139,9 +151,10 @@
       if (!audio || !bytes) return;
       try { music[path] = await audio.decodeAudioData(bytes.slice(0).buffer || bytes.slice(0)); } catch (e) { /* a silent show */ }
     };
-    let files = null;
+    let files = null, fonts = {};
     try {
       files = await showFiles;
+      fonts = await fontFiles;
     } catch (e) {
       page.errors = [e.message];
       failed();
@@ -150,7 +163,7 @@
     await decode(musicPath, await musicBytes);
     for (const [name, bytes] of Object.entries(files || {}))
       if (/\.mp3$/i.test(name)) await decode(`${kShowFolder}/${name}`, bytes);
-    start(fullScreen, audio, music, files);
+    start(fullScreen, audio, music, files, fonts);
   }
 
   function requestFullScreen(on) {
@@ -163,7 +176,7 @@
     }
   }
 
-  function start(fullScreen, audio, music, files) {
+  function start(fullScreen, audio, music, files, fonts) {
     page.shows += 1;
     page.answeredAt = performance.now();
     page.firstFrameAt = null;  // the status line comes with the first frame
@@ -198,11 +211,12 @@
       quit: (code) => { if (code !== 0) failed(); },
     }).then((module) => {
       page.module = module;
-      for (const [name, bytes] of Object.entries(files || {})) {
-        const file = `${kShowFolder}/${name}`;
+      const place = (file, bytes) => {
         module.FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
         module.FS.writeFile(file, bytes);
-      }
+      };
+      for (const [name, bytes] of Object.entries(files || {})) place(`${kShowFolder}/${name}`, bytes);
+      for (const [file, bytes] of Object.entries(fonts || {})) place(file, bytes);
       page.state = "playing";
       try {
         module.callMain(commandLine(fullScreen));
