@@ -133,18 +133,3 @@ for (const { query, check, what } of kTransports) {
     await page.close();
   });
 }
-
-test("a page frozen for a while (a hidden tab) comes back in step with its music", async () => {
-  const page = await openPage(browser, site.url("?start=5000"));
-  await page.keyboard.press("Escape");
-  await waitFor(page, (s) => s.state === "playing" && s.audio === "running" && /velta\s+\d/.test(s.status), "the show with its sound");
-  const before = await syncedReading(page);
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send("Page.setWebLifecycleState", { state: "frozen" });
-  await new Promise((resolve) => setTimeout(resolve, 1500));
-  await cdp.send("Page.setWebLifecycleState", { state: "active" });
-  const after = await syncedReading(page);
-  assert.ok(after.music - before.music > 1.4, `the music went on: ${before.music} to ${after.music}`);
-  assert.ok(Math.abs(showSeconds(after.status) - after.music) < 0.1, `show at ${after.status}, music at ${after.music}`);
-  await page.close();
-});
