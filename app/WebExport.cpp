@@ -347,24 +347,22 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
     Export out(temporary);
     const std::string folder = folderPart(settings.showPath);
     const std::string showName = namePart(settings.showPath);
-    std::string fonts = "[";
+    std::string fonts;
     std::vector<std::string> licences;
     for (size_t i = 0; i < uses.size(); ++i) {
         if (int signal = interrupted()) return exitCodeForSignal(signal);
         const ShowFileUse& use = uses[i];
         if (use.font) {
-            // The page puts each font where the generator looks for it.
-            const std::string name = std::string(kFontFolder) + "/" + namePart(use.path);
-            if (!out.copy(use.path, name, failure)) return kExitFailure;
-            fonts += std::string(fonts.size() > 1 ? "," : "") + "{\"url\":" + jsonText(name) + ",\"path\":" +
-                     jsonText(use.path) + "}";
+            // Where the page looks for a show's fonts: fonts/list.txt names
+            // each by the path the generator opens, its file under fonts/.
+            if (!out.copy(use.path, std::string(kFontFolder) + use.path, failure)) return kExitFailure;
+            fonts += use.path + "\n";
             bool known = false;
             for (const std::string& licence : licences) known = known || licence == use.licence;
             if (!known) {
                 licences.push_back(use.licence);
                 const std::string package = namePart(folderPart(use.licence));
-                if (!out.copy(use.licence, std::string(kFontFolder) + "/" + package + "-copyright.txt", failure))
-                    return kExitFailure;
+                if (!out.copy(use.licence, "licences/" + package + ".txt", failure)) return kExitFailure;
             }
             continue;
         }
@@ -376,7 +374,7 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
             return kExitFailure;
         }
     }
-    fonts += "]";
+    if (!fonts.empty() && !out.write(std::string(kFontFolder) + "/list.txt", fonts, failure)) return kExitFailure;
     if (!out.write(showName, text, failure)) return kExitFailure;
     for (const char* file : kRuntimeFiles) {
         if (int signal = interrupted()) return exitCodeForSignal(signal);
@@ -384,7 +382,7 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
     }
     const std::string title = model.title.empty() ? showName : model.title;
     const std::string manifest = "<script>window.veltaExport={\"show\":" + jsonText(showName) +
-                                 ",\"title\":" + jsonText(title) + ",\"fonts\":" + fonts + "};</script>\n";
+                                 ",\"title\":" + jsonText(title) + "};</script>\n";
     if (!replaceOnce(index, "<title>velta</title>", std::string(kExportMark) + "\n<title>" + htmlText(title) + "</title>") ||
         !replaceOnce(index, "<script src=\"velta-page.js\">", manifest + "<script src=\"velta-page.js\">")) {
         failure = printableText(runtime) + "/index.html: not the web runtime's page (no <title> or velta-page.js)";

@@ -25,7 +25,9 @@ const percentile = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return 
   let transfer = 0;
   const parts = [];
   for (const name of fs.readdirSync(pageDir).sort()) {
-    if (name === "tundrawaves.mp3") continue;
+    // What the built-in show fetches: not the music (not ours), nor the fonts
+    // and licences that only a show of one's own fetches.
+    if (name === "tundrawaves.mp3" || fs.statSync(path.join(pageDir, name)).isDirectory()) continue;
     const bytes = fs.readFileSync(path.join(pageDir, name));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
     transfer += gz;

@@ -46,7 +46,7 @@
   // ?show=PATH: a show file on the same server; it and every file it names
   // (its pictures, programs and music) are fetched before velta reads them
   // from its own file system, under /show.
-  // An exported page (velta --export-web) names its show, title and fonts.
+  // An exported page (velta --export-web) names its show and its title.
   const exported = window.veltaExport || null;
   const showPath = params.get("show") || (exported && exported.show);
   const kShowFolder = "/show";
@@ -117,20 +117,21 @@
     if (missing.length) throw new Error(missing.join("\n"));
     return files;
   })();
-
-  // An export's fonts, {the path the generator opens: bytes}, fetched with
-  // the show's files.
-  const exportedFonts = !(exported && exported.fonts) ? Promise.resolve(null) : (async () => {
+  // A show of one's own may ask for any face of the font table: its files
+  // come too ({absolute path: bytes}); the built-in show's is in velta.data.
+  const fontFiles = !showPath ? Promise.resolve({}) : (async () => {
+    const list = await fetch("fonts/list.txt");
     const fonts = {};
-    for (const font of exported.fonts) {
-      const response = await fetch(font.url);
-      if (!response.ok) throw new Error(`cannot fetch ${font.url}: HTTP ${response.status} ${response.statusText}`.trim());
-      fonts[font.path] = new Uint8Array(await response.arrayBuffer());
+    if (!list.ok) return fonts;
+    for (const file of (await list.text()).split("\n").filter((line) => line.startsWith("/"))) {
+      const font = await fetch("fonts" + file);
+      if (font.ok) fonts[file] = new Uint8Array(await font.arrayBuffer());
     }
     return fonts;
   })();
+
   // A file the show needs and cannot have is said at once, in place of the question.
-  for (const files of [showFiles, exportedFonts])
+  for (const files of [showFiles])
     files.catch((e) => {
       if (page.state !== "loading" && page.state !== "question") return;
       page.errors = [e.message];
@@ -175,9 +176,10 @@
       if (!audio || !bytes) return;
       try { music[path] = await audio.decodeAudioData(bytes.slice(0).buffer || bytes.slice(0)); } catch (e) { /* a silent show */ }
     };
-    let files = null;
+    let files = null, fonts = {};
     try {
       files = await showFiles;
+      fonts = await fontFiles;
     } catch (e) {
       page.errors = [e.message];
       failed();
@@ -186,14 +188,6 @@
     await decode(musicPath, await musicBytes);
     for (const [name, bytes] of Object.entries(files || {}))
       if (/\.mp3$/i.test(name)) await decode(`${kShowFolder}/${name}`, bytes);
-    let fonts = null;
-    try {
-      fonts = await exportedFonts;
-    } catch (e) {
-      page.errors = [e.message];
-      failed();
-      return;
-    }
     start(fullScreen, audio, music, files, fonts);
   }
 
@@ -242,15 +236,12 @@
       quit: (code) => { if (code !== 0) failed(); },
     }).then((module) => {
       page.module = module;
-      for (const [path, bytes] of Object.entries(fonts || {})) {
-        module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
-        module.FS.writeFile(path, bytes);
-      }
-      for (const [name, bytes] of Object.entries(files || {})) {
-        const file = `${kShowFolder}/${name}`;
+      const place = (file, bytes) => {
         module.FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
         module.FS.writeFile(file, bytes);
-      }
+      };
+      for (const [name, bytes] of Object.entries(files || {})) place(`${kShowFolder}/${name}`, bytes);
+      for (const [file, bytes] of Object.entries(fonts || {})) place(file, bytes);
       page.state = "playing";
       try {
         module.callMain(commandLine(fullScreen));

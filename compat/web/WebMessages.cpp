@@ -1,38 +1,18 @@
-// The thread's message queue, fed by the page: a DOM key becomes WM_KEYDOWN
-// or WM_KEYUP with its virtual-key code, a new canvas size WM_SIZE then
-// WM_PAINT. Nothing here can block: the page's animation frames take the
-// messages, one pass at a time, so a wait returns at once.
+// The page's events into the thread's message queue (compat/MessageQueue.h):
+// a DOM key becomes WM_KEYDOWN or WM_KEYUP with its virtual-key code, a new
+// canvas size WM_SIZE then WM_PAINT. Nothing here can block: the page's
+// animation frames take the messages, one pass at a time.
 #include <emscripten/html5.h>
 
-#include <deque>
 #include <string>
 
+#include "compat/MessageQueue.h"
 #include "compat/web/WebPrivate.h"
 
 namespace {
 
-std::deque<MSG> queue;
-bool quitPending = false;
-int quitCode = 0;
 bool listening = false;
 bool waiting = false;  // a wait without a timeout is pending (see waitingForMessage)
-
-void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{};
-    msg.hwnd = window;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = GetTickCount();
-    queue.push_back(msg);
-    waiting = false;
-}
-
-bool paintQueued(HWND window) {
-    for (const MSG& msg : queue)
-        if (msg.hwnd == window && msg.message == WM_PAINT) return true;
-    return false;
-}
 
 // Key data as Windows packs it: repeat count 1, bit 30 set when the key was
 // already down, bits 30 and 31 set on release (the page gives no scancode).
@@ -43,7 +23,8 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     LPARAM data = 1;
     if (type == EMSCRIPTEN_EVENT_KEYUP) data |= LPARAM{3} << 30;
     else if (event->repeat) data |= LPARAM{1} << 30;
-    post(compat::toHwnd(window->handle), type == EMSCRIPTEN_EVENT_KEYUP ? WM_KEYUP : WM_KEYDOWN, key, data);
+    compat::postMessage(compat::toHwnd(window->handle), type == EMSCRIPTEN_EVENT_KEYUP ? WM_KEYUP : WM_KEYDOWN, key,
+                        data);
     return EM_TRUE;  // Space and the arrows do not scroll the page
 }
 
@@ -59,38 +40,20 @@ void noticeResize() {
     window->knownWidth = width;
     window->knownHeight = height;
     const HWND handle = compat::toHwnd(window->handle);
-    post(handle, WM_SIZE, 0, (static_cast<LPARAM>(height & 0xFFFF) << 16) | (width & 0xFFFF));
-    if (!paintQueued(handle)) post(handle, WM_PAINT, 0, 0);
-}
-
-void checkFilter(const char* call, HWND window, UINT filterMin, UINT filterMax) {
-    if (window || filterMin != 0 || filterMax != 0) compat::unsupported(call, "message filters");
-}
-
-bool peekNext(MSG* msg) {
-    noticeResize();
-    if (!queue.empty()) {
-        *msg = queue.front();
-        return true;
-    }
-    if (quitPending) {
-        *msg = MSG{};
-        msg->message = WM_QUIT;
-        msg->wParam = static_cast<WPARAM>(quitCode);
-        msg->time = GetTickCount();
-        return true;
-    }
-    return false;
-}
-
-void removeNext() {
-    if (!queue.empty()) queue.pop_front();
-    else quitPending = false;
+    compat::postMessage(handle, WM_SIZE, 0, (static_cast<LPARAM>(height & 0xFFFF) << 16) | (width & 0xFFFF));
+    if (!compat::paintQueued(handle)) compat::postMessage(handle, WM_PAINT, 0, 0);
 }
 
 }  // namespace
 
 namespace compat {
+
+void pollEvents() { noticeResize(); }
+
+WNDPROC windowProcedure(HWND handle) {
+    WebWindow* record = findWindow(handle);
+    return record ? record->proc : nullptr;
+}
 
 bool waitingForMessage() {
     MSG next;
@@ -107,27 +70,16 @@ void listenToKeys() {
 
 }  // namespace compat
 
-BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
-    checkFilter("PeekMessageA", window, filterMin, filterMax);
-    if (removeFlags != PM_NOREMOVE && removeFlags != PM_REMOVE)
-        compat::unsupported("PeekMessageA", "remove flags " + std::to_string(removeFlags));
-    MSG next;
-    if (!peekNext(&next)) return FALSE;
-    if (msg) *msg = next;
-    if (removeFlags == PM_REMOVE) removeNext();
-    return TRUE;
-}
-
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
-    checkFilter("GetMessageA", window, filterMin, filterMax);
+    compat::checkFilter("GetMessageA", window, filterMin, filterMax);
     MSG next;
-    if (!peekNext(&next)) {
+    if (!compat::peekNext(&next)) {
         // A page cannot wait: nothing arrives while this call runs.
         compat::report("Win32", "GetMessageA: the queue is empty, and a page cannot wait for it");
         if (msg) *msg = MSG{};
         return -1;
     }
-    removeNext();
+    compat::removeNext();
     if (msg) *msg = next;
     return next.message == WM_QUIT ? 0 : 1;
 }
@@ -140,29 +92,6 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, 
     // back). Without a timeout the page itself waits: it runs no further
     // pass until a message is queued.
     MSG next;
-    if (milliseconds == INFINITE && !peekNext(&next)) waiting = true;
+    if (milliseconds == INFINITE && !compat::peekNext(&next)) waiting = true;
     return WAIT_OBJECT_0;
-}
-
-BOOL TranslateMessage(const MSG* msg) { return msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP); }
-
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg || !msg->hwnd) return 0;
-    compat::WebWindow* record = compat::findWindow(msg->hwnd);
-    if (!record) return 0;  // the window went away while its message waited
-    return record->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && !IsWindow(window)) {
-        compat::report("Win32", "PostMessageA: not a window (destroyed or never made)");
-        return FALSE;
-    }
-    post(window, message, wParam, lParam);
-    return TRUE;
-}
-
-void PostQuitMessage(int exitCode) {
-    quitPending = true;
-    quitCode = exitCode;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Private to the browser's stand-in (compat/web/): the one window (the page's
-// canvas), the error path, the key table and the canvas's size. Nothing above
+// canvas), the key table and the canvas's size; the error path and the
+// classes are the native ones (compat/Win32Shared.h). Nothing above
 // compat/ includes this.
 #include <cstdint>
 #include <string>
 
+#include "compat/Win32Shared.h"
 #include "compat/wgl.h"
 
 namespace compat {
@@ -27,12 +29,7 @@ struct WebWindow {
     int knownHeight = 0;
 };
 
-// ---- Errors (WebReport.cpp) -----------------------------------------------------
-void report(const char* subsystem, const std::string& what);
-[[noreturn]] void unsupported(const char* call, const std::string& what);
-
-// ---- Classes and the window (WebWindows.cpp) --------------------------------------
-WNDPROC classProcedure(const char* className);
+// ---- The window (WebWindows.cpp) ----------------------------------------------------
 WebWindow* findWindow(HWND window);
 WebWindow* liveWindow();  // the window, or null
 inline HWND toHwnd(uintptr_t handle) { return reinterpret_cast<HWND>(handle); }

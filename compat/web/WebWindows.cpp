@@ -49,6 +49,11 @@ WebWindow* findWindow(HWND handle) {
 
 WebWindow* liveWindow() { return window && !window->destroying ? window.get() : nullptr; }
 
+bool classHasWindows(const char* className) {
+    const WebWindow* live = liveWindow();
+    return live && live->className == className;
+}
+
 }  // namespace compat
 
 void compatLargestWindow(int& width, int& height) {

@@ -174,10 +174,10 @@ test("examples/aurora.show exported plays from another folder as native, with it
   const show = path.join(root, "examples/aurora.show");
   const served = await exportAndServe(show, "aurora", times, [show]);
   try {
-    assert.match(served.result.stderr, /^velta: exported aurora\.show to .*written\/: 15 files, [\d.]+ MB \([\d.]+ MB gzipped\), open .*written\/index\.html through a web server\n$/);
+    assert.match(served.result.stderr, /^velta: exported aurora\.show to .*written\/: 16 files, [\d.]+ MB \([\d.]+ MB gzipped\), open .*written\/index\.html through a web server\n$/);
     assert.deepStrictEqual(filesUnder(served.site), [
-      ...kRuntime, "aurora.mp3", "aurora.show", "checker.vtx", "fonts/LiberationSans-Bold.ttf",
-      "fonts/fonts-liberation2-copyright.txt", "marble.vq", "sun.vtx", "title.vtx"].sort());
+      ...kRuntime, "aurora.mp3", "aurora.show", "checker.vtx", "fonts/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", "fonts/list.txt",
+      "licences/fonts-liberation2.txt", "marble.vq", "sun.vtx", "title.vtx"].sort());
     assert.deepStrictEqual(await compareTimes(t, served, "aurora", times), []);
     const { before, after, title } = await musicPlays(served);
     assert.strictEqual(title, "aurora.show");
@@ -196,7 +196,7 @@ test("a show of a maker's own: a PNG in a sub-folder, a program outside its fold
   const served = await exportAndServe(show, "mine", times, [show]);
   try {
     assert.deepStrictEqual(filesUnder(served.site), [
-      ...kRuntime, "fonts/LiberationSans-Bold.ttf", "fonts/fonts-liberation2-copyright.txt", "mine.show",
+      ...kRuntime, "fonts/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", "fonts/list.txt", "licences/fonts-liberation2.txt", "mine.show",
       "outside/2-title.vtx", "pics/dot.png", "tune.mp3"].sort());
     // The copy names its own copy of the outside file; the original is unchanged.
     assert.strictEqual(fs.readFileSync(show, "utf8"), kOwnShow);

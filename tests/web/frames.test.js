@@ -70,3 +70,24 @@ test("a show file named in the URL, with its pictures, matches the native captur
     fs.rmSync(native, { recursive: true, force: true });
   }
 });
+
+// A show's own program may write in any face of the font table: the page
+// fetches the font files for it (here the title in Liberation Mono, which
+// the built-in show never uses).
+test("a show's program in other faces matches the native captures", async (t) => {
+  const native = fs.mkdtempSync(path.join(require("os").tmpdir(), "velta-native-"));
+  const examples = path.join(__dirname, "../../examples");
+  for (const file of kExampleFiles) fs.copyFileSync(path.join(examples, file), path.join(native, file));
+  const title = fs.readFileSync(path.join(examples, "title.vtx"), "utf8");
+  fs.writeFileSync(path.join(native, "title.vtx"), title.replace(
+    /^Text .*$/m, 'Text        layer=0 x=24 y=84 size=64 weight=400 font=1 text="velta"'));
+  const extra = {};
+  for (const file of kExampleFiles) extra[`mine/${file}`] = path.join(native, file);
+  const ms = 8000;
+  extra[`faces-${ms}.png`] = nativeFrame(ms, native, [path.join(native, "aurora.show")], `faces-${ms}`);
+  try {
+    assert.deepStrictEqual(await compareFrames(t, [{ ms, query: "?show=mine/aurora.show&", name: `faces-${ms}` }], extra, native), []);
+  } finally {
+    fs.rmSync(native, { recursive: true, force: true });
+  }
+});
