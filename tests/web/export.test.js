@@ -79,7 +79,8 @@ function discPng(size, colour) {
 }
 
 // A show of a maker's own: a PNG in a sub-folder, a texture program that
-// writes text from a folder beside the show's (outside it), and a title.
+// writes text in a face of its own from a folder beside the show's (outside
+// it), and a title.
 const kOwnShow = `# a maker's show
 show length=6s title="Dots & <friends>" music="tune.mp3"
 picture dot  file="pics/dot.png"
@@ -105,7 +106,10 @@ function makeOwnShow() {
   fs.mkdirSync(path.join(dir, "shared"));
   fs.writeFileSync(path.join(dir, "show/mine.show"), kOwnShow);
   fs.writeFileSync(path.join(dir, "show/pics/dot.png"), discPng(64, [40, 160, 255]));
-  fs.copyFileSync(path.join(root, "examples/title.vtx"), path.join(dir, "shared/title.vtx"));
+  // In a face the page does not carry itself (Times New Roman: Liberation Serif).
+  const title = fs.readFileSync(path.join(root, "examples/title.vtx"), "utf8");
+  assert.ok(title.includes("font=0"));
+  fs.writeFileSync(path.join(dir, "shared/title.vtx"), title.replace("font=0", "font=5"));
   fs.copyFileSync(path.join(root, "examples/aurora.mp3"), path.join(dir, "show/tune.mp3"));
   return dir;
 }
@@ -196,7 +200,8 @@ test("a show of a maker's own: a PNG in a sub-folder, a program outside its fold
   const served = await exportAndServe(show, "mine", times, [show]);
   try {
     assert.deepStrictEqual(filesUnder(served.site), [
-      ...kRuntime, "fonts/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", "fonts/list.txt", "licences/fonts-liberation2.txt", "mine.show",
+      ...kRuntime, "fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", "fonts/list.txt",
+      "licences/fonts-liberation2.txt", "mine.show",
       "outside/2-title.vtx", "pics/dot.png", "tune.mp3"].sort());
     // The copy names its own copy of the outside file; the original is unchanged.
     assert.strictEqual(fs.readFileSync(show, "utf8"), kOwnShow);
