@@ -159,7 +159,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         result.webExport.folder = arguments.value("export-web");
         result.webExport.quiet = arguments.has("quiet");
         if (result.showPath.empty()) return fail("--export-web needs the show file to export: velta SHOW --export-web DIR");
-        if (result.webExport.folder.empty()) return fail("--export-web's folder name is empty");
         for (const Option& option : kOptions) {
             const std::string_view name = option.name;
             if (arguments.has(option.name) && name != "export-web" && name != "quiet" && name != "show")

@@ -40,7 +40,7 @@ endif()
 
 # The documents for those who watch and make shows; the developers' ones
 # (architecture, installing) stay with the source.
-set(VELTA_USER_DOCS playing.md capture.md tools.md command-line.md show-language.md texture-language.md)
+set(VELTA_USER_DOCS playing.md web.md capture.md tools.md command-line.md show-language.md texture-language.md)
 list(TRANSFORM VELTA_USER_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/)
 install(FILES ${VELTA_USER_DOCS} ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
