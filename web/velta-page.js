@@ -95,28 +95,53 @@
   const musicBytes = fetch(musicPath).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
   const wasmReady = typeof createVelta === "function";
 
-  // The show's files: {path under /show: bytes}, or null without ?show.
+  // The show's files: {path under /show: bytes}, or null without ?show: the
+  // show, the files it includes, and every file they name, each relative to
+  // the file naming it (as velta resolves them), fetched before velta reads
+  // them. A file that cannot be fetched is the page's fault, named with the
+  // server's answer; missing music is a silent show, as native.
   const showFiles = !showPath ? Promise.resolve(null) : (async () => {
     const base = new URL(showPath, location.href);
-    const response = await fetch(base);
-    if (!response.ok) throw new Error(`cannot fetch the show ${showPath}: ${response.status} ${response.statusText}`);
-    const text = await response.text();
-    const files = { [showPath.split("/").pop()]: new TextEncoder().encode(text) };
+    const folder = new URL(".", base).href;
+    // A path under the show's folder; null outside it (velta says so itself).
+    const inside = (url) => (url.href.startsWith(folder) ? decodeURIComponent(url.href.slice(folder.length)) : null);
+    const files = {};
     const missing = [];
-    for (const match of text.matchAll(/\b(?:file|music)="((?:[^"\\]|\\.)*)"/g)) {
-      const name = match[1].replace(/\\(.)/g, "$1");
-      if (name.startsWith("/") || name.split("/").includes("..")) continue;  // outside the show's folder: velta says so
-      let part = null;
-      try { part = await fetch(new URL(name, base)); } catch (e) { part = null; }
-      if (part && part.ok) files[name] = new Uint8Array(await part.arrayBuffer());
-      // Missing music is a silent show, as native; any other file is a fault.
-      else if (!/\.mp3$/i.test(name))
-        missing.push(`cannot fetch ${name} (named by ${showPath}): ` +
-                     (part ? `HTTP ${part.status} ${part.statusText}`.trim() : "the server did not answer"));
+    const queue = [{ url: base, by: null, text: true }];
+    while (queue.length) {
+      const { url, by, text } = queue.shift();
+      const name = inside(url);
+      if (name === null || name in files) continue;
+      let response = null;
+      try { response = await fetch(url); } catch (e) { response = null; }
+      if (!response || !response.ok) {
+        const why = response ? `HTTP ${response.status} ${response.statusText}`.trim() : "the server did not answer";
+        if (!by) throw new Error(`cannot fetch the show ${showPath}: ${why}`);
+        if (!/\.mp3$/i.test(name)) missing.push(`cannot fetch ${name} (named by ${by}): ${why}`);
+        continue;
+      }
+      files[name] = new Uint8Array(await response.arrayBuffer());
+      if (!text) continue;
+      for (const { path, text: isShow } of namedFiles(new TextDecoder().decode(files[name])))
+        if (!path.startsWith("/")) queue.push({ url: new URL(path, url), by: name, text: isShow });
     }
     if (missing.length) throw new Error(missing.join("\n"));
     return files;
   })();
+
+  // The files a show text names: file= and music= operands, and include
+  // statements (show text themselves); comments left out.
+  function namedFiles(text) {
+    const found = [];
+    for (let line of text.split("\n")) {
+      const comment = /^((?:[^"#]|"(?:[^"\\]|\\.)*")*)#/.exec(line);
+      if (comment) line = comment[1];
+      for (const match of line.matchAll(/(?:\b(file|music)=|\b(include)\s+)"((?:[^"\\]|\\.)*)"/g))
+        found.push({ path: match[3].replace(/\\(.)/g, "$1"), text: match[2] === "include" });
+    }
+    return found;
+  }
+
   // A show of one's own may ask for any face of the font table: its files
   // come too ({absolute path: bytes}); the built-in show's is in velta.data.
   const fontFiles = !showPath ? Promise.resolve({}) : (async () => {

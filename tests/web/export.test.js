@@ -83,7 +83,7 @@ function discPng(size, colour) {
 // it), and a title.
 const kOwnShow = `# a maker's show
 show length=6s title="Dots & <friends>" music="tune.mp3"
-picture dot  file="pics/dot.png"
+picture dot  file="pics/dot.png"   # was file="pics/old.png"
 picture word file="../shared/title.vtx" wrap=clamp
 slot back
 slot front
@@ -233,6 +233,7 @@ test("a file the page cannot fetch is named on the page with its HTTP status", a
     await page.waitForFunction(() => veltaPage.state === "failed", null, { timeout: 20000 });
     const message = await page.textContent("#message");
     assert.match(message, /cannot fetch pics\/dot\.png \(named by mine\.show\): HTTP 404/);
+    assert.ok(!message.includes("old.png"), "a comment names no file");
     assert.ok(await page.isVisible("#message"), "the message is shown, not a blank canvas");
   } finally {
     await browser.close();
