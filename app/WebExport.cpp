@@ -333,8 +333,8 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
     if (!listShowFiles(model, uses, &failure)) return kExitFailure;
     const std::string runtime = findRuntime();
     if (runtime.empty()) {
-        failure = "no web runtime to export with: build it with scripts/web-build (or install velta built with "
-                  "-DVELTA_WEB_PAGE), which puts it under share/velta/web";
+        failure = "no web runtime to export with (none under share/velta/web beside this program, none built in "
+                  "the source tree's build/web/page): scripts/web-build makes it";
         return kExitFailure;
     }
     std::string index;
