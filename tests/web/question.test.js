@@ -58,6 +58,11 @@ test("Escape during the show ends it: the question comes back, the sound goes", 
   const state = await waitFor(page, (s) => s.state === "question", "the question again");
   assert.strictEqual(state.audio, null);
   assert.strictEqual(await page.isVisible("#question"), true);
+  // Nothing of the show stays on the page: only the page's own key listener.
+  const cdp = await page.context().newCDPSession(page);
+  const { result } = await cdp.send("Runtime.evaluate", { expression: "document" });
+  const { listeners } = await cdp.send("DOMDebugger.getEventListeners", { objectId: result.objectId });
+  assert.deepStrictEqual(listeners.filter((l) => l.type.startsWith("key")).map((l) => l.type), ["keydown"]);
   // And it plays again from the start on the next answer.
   await page.keyboard.press("Escape");
   const again = await waitFor(page, (s) => s.state === "playing" && /velta\s+\d/.test(s.status), "the second show");
