@@ -78,6 +78,8 @@ void main() {
     vec4 c = v_colour;
     if (u_env > 0.5) {
         vec4 t = sampleTexture();
+        // A texture without alpha has alpha 1, its GL_CLAMP border too.
+        if (u_textureAlpha < 0.5) t.a = 1.0;
         if (u_env < 1.5) c = vec4(t.rgb, u_textureAlpha > 0.5 ? t.a : c.a);
         else if (u_env < 2.5) c = c * t;
         else c = vec4(mix(c.rgb, t.rgb, t.a), c.a);

@@ -10,7 +10,8 @@
 // libGL and this library and compare them; underneath they call libGL's own
 // ES 2.0-level entry points (a GL 2.0 context or newer must be current).
 //
-// The subset (one context, one thread, one texture unit):
+// The subset (one thread, one texture unit; the library's state is kept per
+// WebGL context, as GL keeps its own; natively there is one context):
 // - Matrices: glMatrixMode (GL_MODELVIEW, GL_PROJECTION), glLoadIdentity,
 //   glOrtho, glFrustum, glTranslatef, glRotatef, glScalef; no stacks (the
 //   show never pushes). Computed in float in the order Mesa computes them,

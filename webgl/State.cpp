@@ -1,7 +1,13 @@
 #include "webgl/State.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#endif
 
 namespace vgl {
 
@@ -17,9 +23,23 @@ std::string hexName(GLenum value) {
     return text;
 }
 
+// GL keeps its state per context: so does the library, by the current
+// context's handle (natively there is one: the tests hold one context).
 State& state() {
-    static State* instance = new State;  // lives as long as the context it mirrors
-    return *instance;
+#ifdef __EMSCRIPTEN__
+    const intptr_t context = static_cast<intptr_t>(emscripten_webgl_get_current_context());
+#else
+    const intptr_t context = 0;
+#endif
+    // Handles are never reused, so a context's state never meets another's.
+    static auto* states = new std::unordered_map<intptr_t, State>;
+    static intptr_t lastContext = -1;
+    static State* last = nullptr;
+    if (context != lastContext) {
+        last = &(*states)[context];
+        lastContext = context;
+    }
+    return *last;
 }
 
 Matrix& currentMatrix() {

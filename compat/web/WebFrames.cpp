@@ -25,6 +25,7 @@ void onAnimationFrame() {
     if (framePass && framePass()) return;
     emscripten_cancel_main_loop();
     framePass = nullptr;
+    compat::stopListening();
     tellPageShowEnded();
 }
 

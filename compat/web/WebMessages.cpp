@@ -61,6 +61,12 @@ bool waitingForMessage() {
     return waiting;
 }
 
+void stopListening() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+    listening = true;  // and never again
+}
+
 void listenToKeys() {
     if (listening) return;
     listening = true;

@@ -37,8 +37,10 @@ inline HWND toHwnd(uintptr_t handle) { return reinterpret_cast<HWND>(handle); }
 // ---- The canvas (WebCanvas.cpp) -----------------------------------------------------
 // The canvas's drawing-buffer size, in device pixels.
 void canvasSize(int& width, int& height);
-// Starts listening to the page's keys (once).
+// Starts listening to the page's keys (once); stops for good (the show is
+// over and its instance is dropped: nothing of it may stay on the page).
 void listenToKeys();
+void stopListening();
 
 // ---- Waiting (WebMessages.cpp) --------------------------------------------------
 // True while the caller waits for a message (MsgWaitForMultipleObjects

@@ -91,3 +91,56 @@ test("a show's program in other faces matches the native captures", async (t) =>
     fs.rmSync(native, { recursive: true, force: true });
   }
 });
+
+// Any size: the canvas's box at the device's pixel ratio, the picture
+// letterboxed through the same mapping as a native capture of that size;
+// a paused page draws again when its box changes.
+const kSizes = [
+  { box: [800, 480], ratio: 1, size: "800x480" },
+  { box: [320, 400], ratio: 2, size: "640x800" },
+];
+test("the picture at other sizes and pixel ratios, letterboxed as native", async (t) => {
+  const native = fs.mkdtempSync(path.join(require("os").tmpdir(), "velta-native-"));
+  const ms = 24000;
+  const extra = {};
+  for (const { size } of kSizes)
+    extra[`size-${size}.png`] = nativeFrame(ms, native, ["--size", size], `size-${size}`);
+  const site = await servePage(extra);
+  const browser = await launch();
+  const failures = [];
+  try {
+    for (const { box, ratio, size } of kSizes) {
+      const page = await browser.newPage({ viewport: { width: 1000, height: 1000 }, deviceScaleFactor: ratio });
+      await page.goto(site.url(`?start=${ms}&paused`));
+      await page.evaluate(() => {
+        const style = document.getElementById("box").style;
+        style.flex = "none";
+        style.width = "640px";
+        style.height = "480px";
+      });
+      await page.keyboard.press("Escape");
+      await waitFor(page, (s) => s.state === "playing" && /paused/.test(s.status), "the paused frame");
+      // Then the box changes while the show waits, paused.
+      await page.evaluate(([w, h]) => {
+        const style = document.getElementById("box").style;
+        style.width = w + "px";
+        style.height = h + "px";
+        window.dispatchEvent(new Event("resize"));
+      }, box);
+      await page.waitForTimeout(300);
+      let result = await compareCanvas(page, `size-${size}.png`);
+      t.diagnostic(`${size}: PSNR ${result.psnr?.toFixed(1)} dB, ${result.far} pixels over 16 levels`);
+      if (result.error || !(result.psnr >= kMinPsnr) || result.far > kMaxFarShare * result.pixels) {
+        result = await compareCanvas(page, `size-${size}.png`, { saveAs: `size-${size}` });
+        fs.copyFileSync(path.join(native, `size-${size}.png`), path.join(outputDir, `size-${size}.native.png`));
+        failures.push(`${size}: ${JSON.stringify(result)}`);
+      }
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    site.close();
+    fs.rmSync(native, { recursive: true, force: true });
+  }
+  assert.deepStrictEqual(failures, []);
+});

@@ -58,6 +58,11 @@ test("Escape during the show ends it: the question comes back, the sound goes", 
   const state = await waitFor(page, (s) => s.state === "question", "the question again");
   assert.strictEqual(state.audio, null);
   assert.strictEqual(await page.isVisible("#question"), true);
+  // Nothing of the show stays on the page: only the page's own key listener.
+  const cdp = await page.context().newCDPSession(page);
+  const { result } = await cdp.send("Runtime.evaluate", { expression: "document" });
+  const { listeners } = await cdp.send("DOMDebugger.getEventListeners", { objectId: result.objectId });
+  assert.deepStrictEqual(listeners.filter((l) => l.type.startsWith("key")).map((l) => l.type), ["keydown"]);
   // And it plays again from the start on the next answer.
   await page.keyboard.press("Escape");
   const again = await waitFor(page, (s) => s.state === "playing" && /velta\s+\d/.test(s.status), "the second show");
@@ -109,4 +114,27 @@ test("F12 saves the frame on the screen as a download", async () => {
   assert.strictEqual(bytes.readUInt32BE(16), 640);
   assert.strictEqual(bytes.readUInt32BE(20), 480);
   await page.close();
+});
+
+test("the page plays from a plain static server (python3 -m http.server)", async () => {
+  const { spawn } = require("child_process");
+  const { pageDir } = require("./lib.js");
+  const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1"], { cwd: pageDir, stdio: ["ignore", "pipe", "ignore"] });
+  try {
+    const port = await new Promise((resolve, reject) => {
+      let text = "";
+      server.stdout.on("data", (chunk) => {
+        text += chunk;
+        const found = /port (\d+)/.exec(text);
+        if (found) resolve(found[1]);
+      });
+      server.on("exit", () => reject(new Error(`python3 -m http.server ended: ${text}`)));
+    });
+    const page = await openPage(browser, `http://127.0.0.1:${port}/?start=24000&paused`);
+    await page.keyboard.press("Escape");
+    await waitFor(page, (s) => s.state === "playing" && /24\.00 s.*paused/.test(s.status), "the paused show");
+    await page.close();
+  } finally {
+    server.kill();
+  }
 });

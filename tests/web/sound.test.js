@@ -133,3 +133,22 @@ for (const { query, check, what } of kTransports) {
     await page.close();
   });
 }
+
+test("a show from the URL plays the music it names", async () => {
+  const examples = path.join(__dirname, "../../examples");
+  const extra = { "mine/aurora.mp3": path.join(dir, "tundrawaves.mp3") };
+  for (const file of ["aurora.show", "sun.vtx", "title.vtx", "checker.vtx", "marble.vq"])
+    extra[`mine/${file}`] = path.join(examples, file);
+  const own = await servePage(extra);
+  try {
+    const page = await openPage(browser, own.url("?show=mine/aurora.show&start=3000"));
+    await page.keyboard.press("Escape");
+    await waitFor(page, (s) => s.state === "playing" && s.audio === "running" && /velta\s+\d/.test(s.status), "the show");
+    const sync = await syncedReading(page);
+    assert.ok(sync.music > 3 && Math.abs(showSeconds(sync.status) - sync.music) < 0.1, `show at ${sync.status}, music at ${sync.music}`);
+    assert.strictEqual((await music(page)).sounding, true);
+    await page.close();
+  } finally {
+    own.close();
+  }
+});

@@ -119,7 +119,7 @@ std::vector<uint8_t> pattern(int width, int height) {
     return texels;
 }
 
-struct TextureSpec {
+struct TextureSetup {
     int width = 4;
     int height = 4;
     GLint internalFormat = GL_RGBA8;
@@ -127,17 +127,17 @@ struct TextureSpec {
     GLenum wrap = GL_REPEAT;
 };
 
-GLuint makeTexture(const Gl& gl, const TextureSpec& spec) {
+GLuint makeTexture(const Gl& gl, const TextureSetup& setup) {
     GLuint name = 0;
     gl.GenTextures(1, &name);
     gl.BindTexture(GL_TEXTURE_2D, name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(spec.filter));
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(spec.filter));
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(spec.wrap));
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(spec.wrap));
-    const std::vector<uint8_t> texels = pattern(spec.width, spec.height);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, spec.internalFormat, spec.width, spec.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(setup.filter));
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(setup.filter));
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(setup.wrap));
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(setup.wrap));
+    const std::vector<uint8_t> texels = pattern(setup.width, setup.height);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, setup.internalFormat, setup.width, setup.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                   texels.data());
     return name;
 }
@@ -187,9 +187,9 @@ void envCase(const Gl& gl, GLenum mode, GLint internalFormat, bool blend) {
     gl.DeleteTextures(1, &texture);
 }
 
-void wrapCase(const Gl& gl, TextureSpec spec, float from, float to) {
+void wrapCase(const Gl& gl, TextureSetup setup, float from, float to) {
     pixelOrtho(gl);
-    GLuint texture = makeTexture(gl, spec);
+    GLuint texture = makeTexture(gl, setup);
     gl.Enable(GL_TEXTURE_2D);
     gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     texturedQuad(gl, from, from, to, to * 0.75f);
@@ -446,6 +446,18 @@ const Case kCases[] = {
     {"ClampNearest", [](const Gl& gl) { wrapCase(gl, {4, 4, GL_RGBA8, GL_NEAREST, GL_CLAMP}, -0.5f, 1.5f); }},
     {"ClampLinearReachesTheBorder",
      [](const Gl& gl) { wrapCase(gl, {4, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP}, -0.5f, 1.5f); }},
+    {"ClampBorderOfRgbIsOpaque",
+     [](const Gl& gl) {
+         // Modulated and blended, so that the border's alpha shows.
+         pixelOrtho(gl);
+         GLuint texture = makeTexture(gl, {4, 4, GL_RGB8, GL_LINEAR, GL_CLAMP});
+         gl.Enable(GL_TEXTURE_2D);
+         gl.Enable(GL_BLEND);
+         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+         gl.Color4f(1.0f, 1.0f, 1.0f, 0.8f);
+         texturedQuad(gl, -0.5f, -0.5f, 1.5f, 1.5f);
+         gl.DeleteTextures(1, &texture);
+     }},
     {"BgraRowsOfOddWidth",
      [](const Gl& gl) {
          // Three texels a row at alignment 1, and the same at alignment 8 from padded rows.
