@@ -223,21 +223,37 @@ test("a show of a maker's own: a PNG in a sub-folder, a program outside its fold
   }
 });
 
-test("a file the page cannot fetch is named on the page with its HTTP status", async () => {
+test("a file that cannot be fetched or is not what it claims is named on the page, never a blank canvas", async () => {
   const own = makeOwnShow();
-  const served = await exportAndServe(path.join(own, "show/mine.show"), "missing", [], []);
+  const cases = [
+    { what: "a missing picture", answer: false, says: /^cannot fetch pics\/dot\.png \(named by mine\.show\): HTTP 404 /,
+      spoil: (site) => fs.rmSync(path.join(site, "pics/dot.png")) },
+    { what: "a picture that is no PNG", answer: true, says: /mine\.show:3:1: picture 'dot': not a PNG file/,
+      spoil: (site) => fs.writeFileSync(path.join(site, "pics/dot.png"), "<html>not found</html>") },
+    { what: "a broken show", answer: true, says: /mine\.show:11:19: 0s: bad number 'one'/,
+      spoil: (site) => fs.writeFileSync(path.join(site, "mine.show"),
+                                        fs.readFileSync(path.join(site, "mine.show"), "utf8").replace("0s=0.2", "0s=one")) },
+  ];
   const browser = await launch();
   try {
-    fs.rmSync(path.join(served.site, "pics/dot.png"));
-    const page = await openPage(browser, served.url(""));
-    await page.waitForFunction(() => veltaPage.state === "failed", null, { timeout: 20000 });
-    const message = await page.textContent("#message");
-    assert.match(message, /cannot fetch pics\/dot\.png \(named by mine\.show\): HTTP 404/);
-    assert.ok(!message.includes("old.png"), "a comment names no file");
-    assert.ok(await page.isVisible("#message"), "the message is shown, not a blank canvas");
+    for (const { what, answer, says, spoil } of cases) {
+      const served = await exportAndServe(path.join(own, "show/mine.show"), "spoilt", [], []);
+      try {
+        spoil(served.site);
+        const page = await openPage(browser, served.url(""));
+        if (answer) await page.keyboard.press("Escape");
+        await page.waitForFunction(() => veltaPage.state === "failed", null, { timeout: 20000 });
+        const message = await page.textContent("#message");
+        assert.match(message, says, what);
+        assert.ok(!message.includes("old.png"), "a comment names no file");
+        assert.ok(await page.isVisible("#message"), `${what}: the message is shown, not a blank canvas`);
+        await page.close();
+      } finally {
+        served.close();
+      }
+    }
   } finally {
     await browser.close();
-    served.close();
     fs.rmSync(own, { recursive: true, force: true });
   }
 });
@@ -264,8 +280,10 @@ test("the export refuses a broken show and a folder not its own, and replaces an
       assert.strictEqual(result.stderr.split("\n").length, 2, "one line");
       assert.deepStrictEqual(fs.existsSync(folder) ? filesUnder(folder) : null, before);
     }
-    // An earlier export is replaced whole, quietly with --quiet.
+    // An empty folder takes an export; an earlier export is replaced whole,
+    // quietly with --quiet.
     const site = path.join(dir, "site");
+    fs.mkdirSync(site);
     assert.strictEqual(exportShow(path.join(root, "examples/aurora.show"), site).status, 0);
     const again = exportShow(good, site, ["--quiet"]);
     assert.strictEqual(again.status, 0, again.stderr);
