@@ -276,6 +276,11 @@
       // velta ended before its first pass (a bad option, no WebGL context):
       // what it said is the page's message.
       if (!module.veltaLooping && page.state === "playing") failed();
+    }, (error) => {
+      // velta.wasm or velta.data did not load (a file:// page, a server without them).
+      page.state = "playing";
+      page.errors.push(`velta could not start: ${error && error.message ? error.message : error}`);
+      failed();
     });
   }
 

@@ -84,7 +84,7 @@ EM_JS(void, webPlay, (int id, double seconds), {
     c.buffer = Module.veltaBuffers[id - 1];
     c.playing = true;
     c.offset = seconds;
-    if (c.source) { c.source.stop(); c.source.disconnect(); c.source = null; }
+    if (c.source) { c.source.onended = null; try { c.source.stop(); } catch (e) {} c.source.disconnect(); c.source = null; }
 });
 
 EM_JS(void, webSetPlace, (double seconds), {
