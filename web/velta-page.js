@@ -91,8 +91,10 @@
   }
 
   // The music's bytes are fetched while the question waits; decoding needs
-  // the audio context, which only the answer may make.
-  const musicBytes = fetch(musicPath).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+  // the audio context, which only the answer may make. A show from ?show=
+  // (an export's too) brings its own music, unless the URL names another.
+  const musicBytes = showPath && !params.has("music") ? Promise.resolve(null)
+    : fetch(musicPath).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
   const wasmReady = typeof createVelta === "function";
 
   // The show's files: {path under /show: bytes}, or null without ?show: the

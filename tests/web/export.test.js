@@ -167,7 +167,12 @@ async function musicPlays(served) {
     const before = await page.evaluate(() => veltaPage.music());
     await page.waitForTimeout(1000);
     const after = await page.evaluate(() => veltaPage.music());
-    return { before, after, title: await page.title() };
+    // Every file the page asked for is in the folder (the browser's own
+    // favicon.ico aside).
+    const failedRequests = await page.evaluate(() => performance.getEntriesByType("resource")
+      .filter((e) => !(e.responseStatus >= 200 && e.responseStatus < 300) && !/\/favicon\.ico$/.test(e.name))
+      .map((e) => `${e.name}: ${e.responseStatus}`));
+    return { before, after, title: await page.title(), failedRequests };
   } finally {
     await browser.close();
   }
@@ -183,8 +188,9 @@ test("examples/aurora.show exported plays from another folder as native, with it
       ...kRuntime, "aurora.mp3", "aurora.show", "checker.vtx", "fonts/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", "fonts/list.txt",
       "licences/fonts-liberation2.txt", "marble.vq", "sun.vtx", "title.vtx"].sort());
     assert.deepStrictEqual(await compareTimes(t, served, "aurora", times), []);
-    const { before, after, title } = await musicPlays(served);
+    const { before, after, title, failedRequests } = await musicPlays(served);
     assert.strictEqual(title, "aurora.show");
+    assert.deepStrictEqual(failedRequests, []);
     assert.ok(before && before.sounding && after.sounding, "a source plays the music");
     const moved = after.position - before.position;
     assert.ok(moved > 0.7 && moved < 1.3, `the music moved ${moved} s in a second`);
