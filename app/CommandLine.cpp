@@ -50,6 +50,12 @@ const Option kOptions[] = {
     {"print-language", 0, nullptr, "write the show language's reference card to standard output: every statement "
                                    "with its operands, every property a layer can animate with the layers that "
                                    "have it and the value it starts with"},
+    {"export-web", 0, "DIR", "write the show SHOW as a web page into the folder DIR, for any static web server: "
+                             "index.html, the web runtime, the show and every file it uses (paths as the show "
+                             "names them; a file outside its folder copied under outside/), the fonts its "
+                             "programs draw with and their licences. DIR is made whole or not at all; an "
+                             "existing DIR must be empty or an earlier export, which is replaced. Ends with one "
+                             "line naming what it wrote (--quiet leaves it out); docs/web.md"},
     {"max-memory", 0, "SIZE", "refuse a show whose pictures would take more memory than SIZE bytes (K, M or G "
                               "suffix: 512M, 2G; default 1G): their pixels while they are made and their "
                               "textures, those of the playing show included while a saved show's are made"},
@@ -92,7 +98,7 @@ const Option kOptions[] = {
     {"preset", 0, "NAME", "a video capture's encoding speed: x264's ultrafast (the default), superfast, "
                           "veryfast, faster, fast, medium, slow, slower, veryslow or placebo; slower makes "
                           "smaller files; for video files only"},
-    {"quiet", 0, nullptr, "a capture prints errors only. Without it a capture shows its progress on stderr "
+    {"quiet", 0, nullptr, "an export (--export-web) prints no closing line; a capture prints errors only. Without it a capture shows its progress on stderr "
                           "(in place on a terminal, else a line every ten seconds) and ends with one line "
                           "naming what it wrote: velta: wrote show.mp4: 2760 frames, 46.000 s, with audio, "
                           "in 15.2 s"},
@@ -122,6 +128,7 @@ const ProgramInfo kVeltaProgram = {
     "velta",
     "[SHOW] [--windowed | --fullscreen] [--size WxH] [--no-vsync] [--music FILE] [--start TIME] [--paused] [--loop FROM:TO] [--speed F]\n"
     "[SHOW] --capture PATH [--size WxH] [--fps RATE] [--from MS] [--to MS] [--music FILE] [--crf N] [--preset NAME] [--quiet]\n"
+    "SHOW --export-web DIR [--quiet]\n"
     "--print-show | --print-language",
     "Plays the velta show: 46 seconds of real-time OpenGL graphics with music, or\n"
     "the show file SHOW (docs/show-language.md), which plays anew when it is saved.\n"
@@ -159,6 +166,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     result.showPath = arguments.operands().empty() ? arguments.value("show") : arguments.operands()[0];
     if ((arguments.has("show") || !arguments.operands().empty()) && result.showPath.empty())
         return fail("the show file's name is empty");
+    if (arguments.has("export-web")) {
+        result.exportWeb = true;
+        result.webExport.showPath = result.showPath;
+        result.webExport.folder = arguments.value("export-web");
+        result.webExport.quiet = arguments.has("quiet");
+        if (result.showPath.empty()) return fail("--export-web needs the show file to export: velta SHOW --export-web DIR");
+        for (const Option& option : kOptions) {
+            const std::string_view name = option.name;
+            if (arguments.has(option.name) && name != "export-web" && name != "quiet" && name != "show")
+                return fail("--export-web takes the show and --quiet, not --" + std::string(name));
+        }
+        return result;
+    }
     result.printShow = arguments.has("print-show");
     if (result.printShow && argc > 2) return fail("--print-show takes no other option or argument");
     result.printLanguage = arguments.has("print-language");
@@ -223,7 +243,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return fail(error);
     result.captureSettings.quiet = arguments.has("quiet");
     if (!result.capture && result.captureSettings.quiet)
-        return fail("--quiet silences a capture's progress: it needs --capture");
+        return fail("--quiet silences a capture's progress or an export's line: it needs --capture or --export-web");
     if (result.capture && (windowed || fullScreen))
         return fail("--capture shows no window: it excludes --windowed and --fullscreen");
     if (result.capture && !noTransportOptions(arguments))

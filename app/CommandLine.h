@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/WebExport.h"
 #include "capture/CaptureSettings.h"
 #include "tools/cli/Option.h"
 
@@ -12,6 +13,8 @@ struct CommandLine {
     bool capture = false;  // --capture PATH: render off-screen into files instead of playing
     CaptureSettings captureSettings;
     std::string showPath;  // SHOW or --show SHOW; empty: the built-in show
+    bool exportWeb = false;  // --export-web DIR: the show as a web page, nothing played
+    WebExportSettings webExport;
     bool printShow = false;    // --print-show: the built-in show's text to standard output
     bool printLanguage = false;  // --print-language: the show language's reference card
     bool help = false;

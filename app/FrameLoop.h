@@ -47,4 +47,17 @@ enum class LoopEnd {
 };
 
 // Starts the clock and runs until the quit message or the end of the show.
+// The passes are called by the platform (compat/Frames.h): natively one after
+// the other here; in a page one per animation frame, and this never returns.
 LoopEnd runFrameLoop(Demo& demo, FrameClock& clock, const FrameLoopHooks& hooks);
+
+// The loop's parts, for whoever calls the passes: what lasts from pass to pass.
+struct FrameLoopState {
+    int32_t nextEvent = 0;        // the time of the next timeline event
+    LoopEnd end = LoopEnd::Quit;  // why the loop ended, once it has
+};
+// Starts the clock and takes the first message; false when that was the
+// quit message (state.end says so).
+bool startFrameLoop(FrameClock& clock, const FrameLoopHooks& hooks, FrameLoopState& state);
+// One pass; false when the loop has ended (state.end says why).
+bool runFramePass(Demo& demo, FrameClock& clock, const FrameLoopHooks& hooks, FrameLoopState& state);

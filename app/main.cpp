@@ -43,6 +43,12 @@ int main(int argc, char** argv) {
     if (commandLine.version) return finishStandardOutput(kVeltaProgram, printVersion(kVeltaProgram));
     if (commandLine.printShow) return printShow();
     if (commandLine.printLanguage) return printLanguage();
+    if (commandLine.exportWeb) {
+        std::string failure;
+        const int code = runWebExport(commandLine.webExport, failure);
+        if (!failure.empty()) reportFailure(kVeltaProgram, code, failure);
+        return code;
+    }
     std::string failure;
     const std::shared_ptr<const ShowModel> show = loadShow(commandLine.showPath, failure);
     if (!show) return reportFailure(kVeltaProgram, kExitFailure, failure);

@@ -40,7 +40,7 @@ endif()
 
 # The documents for those who watch and make shows; the developers' ones
 # (architecture, installing) stay with the source.
-set(VELTA_USER_DOCS playing.md capture.md tools.md command-line.md show-language.md texture-language.md
+set(VELTA_USER_DOCS playing.md web.md capture.md tools.md command-line.md show-language.md texture-language.md
     blend-modes.jpg)
 list(TRANSFORM VELTA_USER_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/)
 install(FILES ${VELTA_USER_DOCS} ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -80,3 +80,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, fonts-liberation2, fonts-urw-base35, fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 include(CPack)
+
+# The web version with the programs, when asked for (-DVELTA_WEB_PAGE=build/web/page,
+# made by scripts/web-build; `cmake --install build/web` installs it alone).
+set(VELTA_WEB_PAGE "" CACHE PATH "A built web version to install under share/velta/web too")
+install(CODE "if(NOT \"${VELTA_WEB_PAGE}\" STREQUAL \"\" AND EXISTS \"${VELTA_WEB_PAGE}/velta.wasm\")
+  file(INSTALL \"${VELTA_WEB_PAGE}/\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/velta/web\" PATTERN tundrawaves.mp3 EXCLUDE)
+endif()")

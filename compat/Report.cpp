@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "compat/Win32Private.h"
+#include "compat/Win32Shared.h"
 
 namespace {
 std::string lastError;

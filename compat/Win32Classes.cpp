@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "compat/Win32Private.h"
+#include "compat/Win32Shared.h"
 
 namespace {
 
@@ -81,11 +81,9 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
         compat::report("Win32", std::string("UnregisterClassA: no class \"") + className + "\"");
         return FALSE;
     }
-    for (HWND window : compat::liveWindows()) {
-        if (compat::findWindow(window)->className == className) {
-            compat::report("Win32", std::string("UnregisterClassA: class \"") + className + "\" still has windows");
-            return FALSE;
-        }
+    if (compat::classHasWindows(className)) {
+        compat::report("Win32", std::string("UnregisterClassA: class \"") + className + "\" still has windows");
+        return FALSE;
     }
     classes().erase(it);
     return TRUE;

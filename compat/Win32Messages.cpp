@@ -1,33 +1,13 @@
-// The thread's message queue. SDL events become messages when the queue is
-// polled; the quit message waits until everything queued before it is taken.
+// SDL events into the thread's message queue (compat/MessageQueue.h) when it
+// is polled, and the waits for it.
 #include <algorithm>
-#include <deque>
 #include <string>
 
+#include "compat/MessageQueue.h"
 #include "compat/Win32Private.h"
 #include "tools/cli/Interrupts.h"
 
 namespace {
-
-std::deque<MSG> queue;
-bool quitPending = false;
-int quitCode = 0;
-
-void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{};
-    msg.hwnd = window;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = GetTickCount();
-    queue.push_back(msg);
-}
-
-bool paintQueued(HWND window) {
-    for (const MSG& msg : queue)
-        if (msg.hwnd == window && msg.message == WM_PAINT) return true;
-    return false;
-}
 
 // Key data as Windows packs it: repeat count 1, scancode in bits 16-23, bit 30
 // set when the key was already down, bits 30 and 31 set on release.
@@ -41,7 +21,7 @@ LPARAM keyData(const SDL_KeyboardEvent& key) {
 // Ctrl-C, SIGTERM, SIGHUP, the session ending: every window is asked to close.
 void askToClose() {
     auto windows = compat::liveWindows();
-    for (HWND window : windows) post(window, WM_CLOSE, 0, 0);
+    for (HWND window : windows) compat::postMessage(window, WM_CLOSE, 0, 0);
     if (windows.empty()) PostQuitMessage(0);
 }
 
@@ -57,7 +37,7 @@ void postShiftState(HWND window, const SDL_KeyboardEvent& key) {
     shiftPosted = shift;
     LPARAM data = 1 | (LPARAM{SDL_SCANCODE_LSHIFT} << 16);
     if (!shift) data |= LPARAM{3} << 30;
-    post(window, shift ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, data);
+    compat::postMessage(window, shift ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, data);
 }
 
 void translate(const SDL_Event& event) {
@@ -70,21 +50,22 @@ void translate(const SDL_Event& event) {
         const HWND window = compat::toHwnd(record->handle);
         if (key == VK_SHIFT) shiftPosted = event.type == SDL_KEYDOWN;
         else postShiftState(window, event.key);
-        post(window, event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, key, keyData(event.key));
+        compat::postMessage(window, event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, key, keyData(event.key));
         break;
     }
     case SDL_WINDOWEVENT: {
         compat::WindowRecord* record = compat::findWindowBySdlId(event.window.windowID);
         if (!record) break;
         HWND window = compat::toHwnd(record->handle);
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) post(window, WM_CLOSE, 0, 0);
-        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !paintQueued(window)) post(window, WM_PAINT, 0, 0);
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) compat::postMessage(window, WM_CLOSE, 0, 0);
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !compat::paintQueued(window))
+            compat::postMessage(window, WM_PAINT, 0, 0);
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             // As a window class that redraws on resizing: the new size, then
             // a paint of the whole window.
             const LPARAM size = (static_cast<LPARAM>(event.window.data2 & 0xFFFF) << 16) | (event.window.data1 & 0xFFFF);
-            post(window, WM_SIZE, 0, size);
-            if (!paintQueued(window)) post(window, WM_PAINT, 0, 0);
+            compat::postMessage(window, WM_SIZE, 0, size);
+            if (!compat::paintQueued(window)) compat::postMessage(window, WM_PAINT, 0, 0);
         }
         break;
     }
@@ -106,56 +87,30 @@ void closeOnInterrupt() {
     askToClose();
 }
 
+
+
+}  // namespace
+
+namespace compat {
+
 void pollEvents() {
-    if (!compat::videoStarted()) return;
+    if (!videoStarted()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
     closeOnInterrupt();
 }
 
-void checkFilter(const char* call, HWND window, UINT filterMin, UINT filterMax) {
-    if (window || filterMin != 0 || filterMax != 0) compat::unsupported(call, "message filters");
+WNDPROC windowProcedure(HWND window) {
+    WindowRecord* record = findWindow(window);
+    return record ? record->proc : nullptr;
 }
 
-// The next message without removing it; false when there is none.
-bool peekNext(MSG* msg) {
-    pollEvents();
-    if (!queue.empty()) {
-        *msg = queue.front();
-        return true;
-    }
-    if (quitPending) {
-        *msg = MSG{};
-        msg->message = WM_QUIT;
-        msg->wParam = static_cast<WPARAM>(quitCode);
-        msg->time = GetTickCount();
-        return true;
-    }
-    return false;
-}
-
-void removeNext() {
-    if (!queue.empty()) queue.pop_front();
-    else quitPending = false;
-}
-
-}  // namespace
-
-BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
-    checkFilter("PeekMessageA", window, filterMin, filterMax);
-    if (removeFlags != PM_NOREMOVE && removeFlags != PM_REMOVE)
-        compat::unsupported("PeekMessageA", "remove flags " + std::to_string(removeFlags));
-    MSG next;
-    if (!peekNext(&next)) return FALSE;
-    if (msg) *msg = next;
-    if (removeFlags == PM_REMOVE) removeNext();
-    return TRUE;
-}
+}  // namespace compat
 
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
-    checkFilter("GetMessageA", window, filterMin, filterMax);
+    compat::checkFilter("GetMessageA", window, filterMin, filterMax);
     MSG next;
-    while (!peekNext(&next)) {
+    while (!compat::peekNext(&next)) {
         if (!compat::videoStarted()) {
             // Nothing could ever arrive: waiting would hang the thread.
             compat::report("Win32", "GetMessageA: the queue is empty and no window exists");
@@ -164,7 +119,7 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
         }
         SDL_WaitEventTimeout(nullptr, 10);
     }
-    removeNext();
+    compat::removeNext();
     if (msg) *msg = next;
     return next.message == WM_QUIT ? 0 : 1;
 }
@@ -174,7 +129,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, 
         compat::unsupported("MsgWaitForMultipleObjects", "handles or a wake mask other than QS_ALLINPUT");
     const DWORD started = GetTickCount();
     MSG next;
-    while (!peekNext(&next)) {
+    while (!compat::peekNext(&next)) {
         if (!compat::videoStarted()) {
             compat::report("Win32", "MsgWaitForMultipleObjects: the queue is empty and no window exists");
             return WAIT_FAILED;
@@ -189,27 +144,3 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, 
     return WAIT_OBJECT_0;
 }
 
-BOOL TranslateMessage(const MSG* msg) {
-    return msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP);
-}
-
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg || !msg->hwnd) return 0;
-    compat::WindowRecord* record = compat::findWindow(msg->hwnd);
-    if (!record) return 0;  // the window went away while its message waited
-    return record->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && !IsWindow(window)) {
-        compat::report("Win32", "PostMessageA: not a window (destroyed or never made)");
-        return FALSE;
-    }
-    post(window, message, wParam, lParam);
-    return TRUE;
-}
-
-void PostQuitMessage(int exitCode) {
-    quitPending = true;
-    quitCode = exitCode;
-}

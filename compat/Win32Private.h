@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compat/Win32Shared.h"
 #include "compat/wgl.h"
 
 namespace compat {
@@ -78,12 +79,6 @@ struct WindowRecord {
     bool barsScissored = false;  // the scissor holds drawing inside the picture
 };
 
-// ---- Errors (Report.cpp) -------------------------------------------------------
-// Records "<subsystem>: <what>" as the latest failure.
-void report(const char* subsystem, const std::string& what);
-// An argument this stand-in does not implement: names it on stderr and aborts.
-[[noreturn]] void unsupported(const char* call, const std::string& what);
-
 // ---- SDL (Win32Windows.cpp, VideoDriver.cpp) ------------------------------------
 // Starts SDL's video and event subsystems once; false (reported) when it cannot.
 bool ensureVideo();
@@ -103,10 +98,6 @@ enum class WaylandSeat { Unreachable, Missing, Offered };
 // Connects to the compositor WAYLAND_DISPLAY names, asks whether it offers a
 // wl_seat and disconnects; `why` says what is wrong unless Offered.
 WaylandSeat probeWaylandSeat(std::string& why);
-
-// ---- Classes (Win32Classes.cpp) ---------------------------------------------------
-// The procedure of a registered class, or null.
-WNDPROC classProcedure(const char* className);
 
 // ---- Window records (Win32Windows.cpp) ------------------------------------------
 WindowRecord* findWindow(HWND window);

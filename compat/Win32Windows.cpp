@@ -84,6 +84,12 @@ WindowRecord* findWindowBySdl(SDL_Window* window) {
     return nullptr;
 }
 
+bool classHasWindows(const char* className) {
+    for (auto& record : windows())
+        if (!record->destroying && record->className == className) return true;
+    return false;
+}
+
 std::vector<HWND> liveWindows() {
     std::vector<HWND> result;
     for (auto& record : windows())

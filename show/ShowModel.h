@@ -118,6 +118,7 @@ struct ShowModel {
     std::string source;      // the show file's path (or "built-in show"), for errors
     int32_t lengthMs = 0;    // the show ends here
     std::string musicPath;   // resolved; empty for a silent show
+    std::string title;       // the show statement's title="...", as its bytes; empty: none
     ShowTempo tempo;
     float background[3] = {1.0f, 1.0f, 1.0f};  // the colour each frame is cleared to
     std::vector<ShowPicture> pictures;  // texture slots 0, 1, ... in this order

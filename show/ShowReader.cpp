@@ -118,7 +118,7 @@ public:
                                                     "start",   "yloop", "morph", "steady", "colour"};
             for (size_t i = 0; i < kLayerPropertyCount; ++i) setOperands.push_back(kLayerProperties[i].name);
             std::vector<StatementRow> rows = {
-                {"show", Place::Head, {"length", "music", "bpm", "beats", "offset", "background"}, &Reader::show, -1},
+                {"show", Place::Head, {"length", "music", "title", "bpm", "beats", "offset", "background"}, &Reader::show, -1},
                 {"let", Place::Anywhere, {}, &Reader::let, -1},
                 {"include", Place::Anywhere, {}, &Reader::include, -1},
                 {"picture", Place::Declaration,
@@ -448,6 +448,11 @@ private:
         model_.lengthMs = static_cast<int32_t>(lengthMs);
         if (ops.count("music") && !path(*ops["music"], model_.musicPath)) return false;
         if (ops.count("background") && !colour(*ops["background"], model_.background)) return false;
+        if (ops.count("title")) {
+            const SourceWord& word = *ops["title"];
+            if (!word.quoted) return fail(word.valueColumn, "title is quoted text: title=\"...\"");
+            model_.title = word.value;
+        }
         haveShow_ = true;
         return true;
     }

@@ -416,11 +416,39 @@ TEST(CommandLine, UsageShowsEachFormOnce) {
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("Usage: velta ", 0) == 0 || line.rfind("  or:  velta ", 0) == 0) forms.push_back(line);
-    ASSERT_EQ(forms.size(), 3u) << help;
+    ASSERT_EQ(forms.size(), 4u) << help;
     EXPECT_NE(forms[0].find("[--windowed | --fullscreen]"), std::string::npos) << forms[0];
     EXPECT_NE(forms[0].find("[--speed F]"), std::string::npos) << forms[0];
     EXPECT_NE(forms[1].find("--capture PATH"), std::string::npos) << forms[1];
-    EXPECT_NE(forms[2].find("--print-show"), std::string::npos) << forms[2];
+    EXPECT_NE(forms[2].find("SHOW --export-web DIR [--quiet]"), std::string::npos) << forms[2];
+    EXPECT_NE(forms[3].find("--print-show"), std::string::npos) << forms[3];
+}
+
+// --export-web takes the show and --quiet, and nothing that plays it.
+TEST(CommandLine, ExportWebTable) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string error;  // part of it; empty: accepted
+    };
+    const Case cases[] = {
+        {{"velta", "a.show", "--export-web", "site"}, ""},
+        {{"velta", "--show", "a.show", "--export-web", "site", "--quiet"}, ""},
+        {{"velta", "--export-web", "site"}, "--export-web needs the show file"},
+        {{"velta", "a.show", "--export-web", "site", "--start", "5"}, "not --start"},
+        {{"velta", "a.show", "--export-web", "site", "--capture", "x.png"}, "not --capture"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(static_cast<int>(c.args.size()), c.args.data());
+        if (c.error.empty()) {
+            EXPECT_EQ(line.error, "") << c.args.size();
+            EXPECT_TRUE(line.exportWeb);
+            EXPECT_EQ(line.webExport.showPath, "a.show");
+            EXPECT_EQ(line.webExport.folder, "site");
+            EXPECT_EQ(line.webExport.quiet, c.args.size() == 6);
+        } else {
+            EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+        }
+    }
 }
 
 TEST(CommandLine, HelpListsEveryOption) {

@@ -37,7 +37,7 @@ TEST(ShowReader, BadShowsNameTheLineColumnAndFault) {
         {"show length=10\n", "1:13", "bad time '10'"},
         {"show length=1.2345s\n", "1:13", "finer than a millisecond"},
         {"show length=3601s\n", "1:13", "past an hour"},
-        {"show length=10s tempo=3\n", "1:17", "unknown operand 'tempo' for show (it takes length=, music=, bpm=, beats=, offset=, background=)"},
+        {"show length=10s tempo=3\n", "1:17", "unknown operand 'tempo' for show (it takes length=, music=, title=, bpm=, beats=, offset=, background=)"},
         {"show length=10s length=2s\n", "1:17", "length= is given twice"},
         {"show length=10s music=song.mp3\n", "1:23", "music is a quoted path"},
         {"show length=10s music=\"a\\q\"\n", "1:25", "unknown escape \\q"},

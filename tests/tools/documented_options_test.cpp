@@ -37,6 +37,7 @@ const std::map<std::string, std::set<std::string>> kDocumentPrograms = {
     {"docs/show-language.md", {"velta"}},
     {"docs/texture-language.md", {"velta-texgen"}},
     {"docs/tools.md", {}},
+    {"docs/web.md", {"velta"}},
 };
 
 struct Mention {
