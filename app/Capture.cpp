@@ -17,7 +17,7 @@
 #include "capture/CaptureFiles.h"
 #include "capture/CaptureOutput.h"
 #include "capture/CaptureReport.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 #include "tools/cli/PrintableText.h"
 
 namespace {

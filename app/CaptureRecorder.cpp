@@ -7,7 +7,7 @@
 #include "capture/FrameRate.h"
 #include "compat/Offscreen.h"
 #include "compat/Sound.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 
 bool captureInterrupted() { return interruptSignal() != 0; }
 

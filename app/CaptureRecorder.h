@@ -21,7 +21,7 @@
 enum class ProgressReader { Terminal, Log, Nobody };
 
 // The stop request of a capture: the signal catchInterrupts() recorded
-// (tools/cli/Interrupts.h). The frame loop asks before every frame, so the
+// (signals/Interrupts.h). The frame loop asks before every frame, so the
 // run ends between frames and the exit code can say which signal it was;
 // after the last frame, every wait (for ffmpeg, for the music, the mix) asks
 // a few times a second, from whichever thread waits.

@@ -1,6 +1,6 @@
 #include "app/ScenePictureFiles.h"
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "image/BuiltinImages.h"
 #include "image/Gradient.h"
 #include "image/PackedImage.h"

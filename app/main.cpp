@@ -7,7 +7,7 @@
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "show/ShowFile.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 #include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
 

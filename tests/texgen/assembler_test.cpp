@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "texgen/Assembler.h"
 #include "texgen/Disassembler.h"
 #include "texgen/OpcodeListing.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "texgen/Disassembler.h"
 #include "texgen/GenLayerPool.h"
 #include "texgen/ProgramRunner.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
