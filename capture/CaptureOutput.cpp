@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <iterator>
 
 #include "capture/PngSequenceWriter.h"
 #include "capture/VideoEncoder.h"
@@ -20,7 +21,8 @@ std::unique_ptr<CaptureSink> makeVideoSink(const CaptureOutput& output, const Ca
                                           settings.musicPath, settings.musicChosen, std::move(stop));
 }
 
-// The capture kinds, in the order a PATH is tried against them.
+// The capture kinds, in the order a PATH is tried against them, which is
+// CaptureKind's order (checked below).
 constexpr CaptureKindRow kCaptureKinds[] = {
     {CaptureKind::Frames, "PNG frames", CaptureMatch::FrameNumber, {{".png", nullptr}}, nullptr,
      "frames/%05d.png",
@@ -30,13 +32,20 @@ constexpr CaptureKindRow kCaptureKinds[] = {
      "one PNG picture: the first frame at or after --from", true, false, false, false, makePngSink},
     {CaptureKind::Video, "a video", CaptureMatch::Ending, {{".mp4", "mp4"}, {".mkv", "matroska"}, {".mov", "mov"}},
      nullptr, "show.mp4",
-     "a video written by ffmpeg: H.264 with AAC sound (the music as it would play) in MP4, Matroska or "
+     "an H.264 video with AAC sound (the music as it would play), written by ffmpeg in MP4, Matroska or "
      "QuickTime; a % in PATH is an ordinary character (50%.mp4)",
      false, false, false, true, makeVideoSink},
     // Matroska needs no seeking back to be read.
     {CaptureKind::Stream, "a video stream", CaptureMatch::Device, {}, "matroska", "/dev/null",
      "a Matroska video, which a reader can play as it comes", false, false, false, true, makeVideoSink},
 };
+
+constexpr bool rowsInKindOrder() {
+    for (size_t i = 0; i < std::size(kCaptureKinds); ++i)
+        if (static_cast<size_t>(kCaptureKinds[i].kind) != i) return false;
+    return true;
+}
+static_assert(rowsInKindOrder(), "kCaptureKinds must list the kinds in CaptureKind's order, one row each");
 
 bool endsWith(const std::string& path, const char* extension) {
     const std::string end(extension);
@@ -93,9 +102,10 @@ std::string pathShort(const CaptureKindRow& row) {
 std::span<const CaptureKindRow> captureKinds() { return kCaptureKinds; }
 
 const CaptureKindRow& captureKindRow(CaptureKind kind) {
-    for (const CaptureKindRow& row : kCaptureKinds)
-        if (row.kind == kind) return row;
-    return kCaptureKinds[0];  // every kind has its row (tests/capture/capture_output_test.cpp)
+    // In order (rowsInKindOrder); a kind past the last row has none yet
+    // (tests/capture/capture_output_test.cpp counts them).
+    const size_t index = static_cast<size_t>(kind);
+    return kCaptureKinds[index < std::size(kCaptureKinds) ? index : 0];
 }
 
 std::string capturePathText(const CaptureKindRow& row, bool markdown) {
@@ -116,7 +126,8 @@ std::string captureOutputsHelp() {
     std::string text = "PATH writes what the first of these it matches says: ";
     for (const CaptureKindRow& row : kCaptureKinds) {
         if (&row != kCaptureKinds) text += "; ";
-        text += std::string("a PATH ") + capturePathText(row, false) + " (" + row.example + ") writes " + row.writes;
+        const char* lead = row.match == CaptureMatch::Device ? "a PATH that is " : "a PATH ";
+        text += lead + capturePathText(row, false) + " (" + row.example + ") writes " + row.writes;
     }
     return text;
 }
