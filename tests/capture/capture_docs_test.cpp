@@ -1,6 +1,7 @@
 // The documents follow the table of capture kinds: docs/capture.md's table
 // of outputs is the one the rows make, and every capture PATH the README's
 // and capture.md's command lines show is one the table accepts.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,8 @@
 
 #include "capture/CaptureOutput.h"
 #include "tests/support/TestPaths.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -25,7 +28,7 @@ std::string readDocument(const std::string& name) {
 TEST(CaptureDocs, CaptureMdHoldsTheTableTheRowsMake) {
     const std::string document = readDocument("docs/capture.md");
     ASSERT_FALSE(document.empty());
-    EXPECT_NE(document.find(captureOutputsMarkdown()), std::string::npos)
+    EXPECT_THAT(document, HasSubstr(captureOutputsMarkdown()))
         << "docs/capture.md's table of outputs differs from the rows; it should read:\n"
         << captureOutputsMarkdown();
 }

@@ -1,10 +1,13 @@
 // The table of capture outputs: what each --capture PATH writes, and the
 // names it refuses before anything runs.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "capture/CaptureOutput.h"
+
+using ::testing::HasSubstr;
 
 TEST(CaptureOutput, EachPathIsAnOutputOfTheTableOrRefused) {
     struct Case {
@@ -37,7 +40,7 @@ TEST(CaptureOutput, EachPathIsAnOutputOfTheTableOrRefused) {
         std::string error;
         ASSERT_EQ(classifyCaptureOutput(c.path, output, error), c.accepted) << error;
         if (!c.accepted) {
-            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+            EXPECT_THAT(error, HasSubstr(c.path)) << error;
             continue;
         }
         EXPECT_EQ(output.kind, c.kind);
@@ -48,7 +51,7 @@ TEST(CaptureOutput, EachPathIsAnOutputOfTheTableOrRefused) {
     CaptureOutput output;
     std::string error;
     ASSERT_FALSE(classifyCaptureOutput("x.webm", output, error));
-    EXPECT_NE(error.find(".mp4, .mkv or .mov"), std::string::npos) << error;
+    EXPECT_THAT(error, HasSubstr(".mp4, .mkv or .mov")) << error;
 }
 
 // The rows are in the kinds' order, each kind has one, and each row's own
@@ -68,9 +71,9 @@ TEST(CaptureOutput, EveryKindHasOneRowWhoseExampleIsItsOwn) {
         // An encoded output has a container to write; the PNG kinds none.
         EXPECT_EQ(output.container.empty(), !row.encoded) << output.container;
         // The help and the refusal name every row.
-        EXPECT_NE(captureOutputsHelp().find(row.example), std::string::npos);
+        EXPECT_THAT(captureOutputsHelp(), HasSubstr(row.example));
         ASSERT_FALSE(classifyCaptureOutput("x.txt", output, error));
-        EXPECT_NE(error.find(row.name), std::string::npos) << error;
+        EXPECT_THAT(error, HasSubstr(row.name)) << error;
     }
     EXPECT_EQ(index, static_cast<int>(CaptureKind::Stream) + 1);
 }

@@ -3,6 +3,7 @@
 // its soundtrack as a player decodes it, and the faults a capture meets (a
 // full device, a folder removed under it, an encoder killed) failing with a
 // reason and leaving nothing behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -29,6 +30,9 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
 #include "tools/pngio/PngFile.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -149,9 +153,9 @@ TEST_F(CaptureWriters, APngFrameThatCannotBeWrittenFailsWithItsNameAndLeavesNoth
         }
         writer.discard();
         // The reason is the system's, about the name the user gave.
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        EXPECT_NE(error.find(framePathFor(output.pattern, 1)), std::string::npos) << error;
-        EXPECT_EQ(error.find(".velta-"), std::string::npos) << error;
+        EXPECT_THAT(error, HasSubstr(c.reason)) << error;
+        EXPECT_THAT(error, HasSubstr(framePathFor(output.pattern, 1))) << error;
+        EXPECT_THAT(error, Not(HasSubstr(".velta-"))) << error;
         std::set<std::string> left = namesIn(dir);
         left.erase("full");
         EXPECT_TRUE(left.empty()) << *left.begin();
@@ -236,13 +240,13 @@ TEST_F(CaptureWriters, MusicThatCannotBeUsedFailsWhenNamedElseTheVideoIsSilentWi
         EXPECT_EQ(started, !named) << error;
         EXPECT_EQ(encoder.inputUnusable(), named);
         if (named) {
-            EXPECT_NE(error.find("cannot use the music"), std::string::npos) << error;
+            EXPECT_THAT(error, HasSubstr("cannot use the music")) << error;
             encoder.discard();
             EXPECT_TRUE(namesIn(dir).empty());
             continue;
         }
         EXPECT_FALSE(encoder.withSound());
-        EXPECT_NE(encoder.notice().find("no sound"), std::string::npos) << encoder.notice();
+        EXPECT_THAT(encoder.notice(), HasSubstr("no sound")) << encoder.notice();
         for (int64_t frame = 0; frame < 5; ++frame) {
             std::vector<uint8_t> bgra = solidFrame(0, 255, 0);
             ASSERT_TRUE(encoder.write(frame, 255, bgra, kWidth, kHeight, error)) << error;
@@ -317,7 +321,7 @@ TEST_F(CaptureWriters, AVideoThatCannotBeCompletedFailsWithAReasonAndLeavesNothi
         if (!failed) failed = !encoder.finish(error);
         EXPECT_TRUE(failed);
         encoder.discard();
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_THAT(error, HasSubstr(c.reason)) << error;
         std::set<std::string> expected = {"tone.mp3", "tone.wav"};
         if (c.fault != Fault::FolderRemoved) expected.insert("out");
         EXPECT_EQ(namesIn(dir), expected);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include "show/FileWatch.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -56,7 +59,7 @@ TEST_F(FileWatchTest, AFolderThatIsNotThereIsAFault) {
     FileWatch watch;
     std::string error;
     EXPECT_FALSE(watch.watch({folder + "/gone/x.png"}, &error));
-    EXPECT_NE(error.find("cannot watch"), std::string::npos) << error;
+    EXPECT_THAT(error, HasSubstr("cannot watch")) << error;
 }
 
 }  // namespace
