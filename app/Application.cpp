@@ -21,7 +21,7 @@
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
 #include "tools/cli/ExitCode.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 #include "tools/cli/PrintableText.h"
 
 namespace {

@@ -4,7 +4,10 @@
 // to numbered PNG files or to a video (with the soundtrack mixed as it would
 // play). Frame k is at floor(k * 1000 / rate) ms; the frames with
 // fromMs <= t < toMs are drawn and written, numbered by k, and the show is
-// played through the ones before them without drawing.
+// played through the ones before them without drawing. This is the capture
+// command: the output checked and made ready, its writer chosen by the table
+// of capture kinds (capture/CaptureOutput.h); the frames are recorded by
+// CaptureRecorder (app/CaptureRecorder.h).
 #include <string>
 
 #include "app/Application.h"

@@ -33,13 +33,10 @@ bool parseVideoQuality(const Arguments& arguments, const CaptureOutput* output, 
     return true;
 }
 
-// The video extensions come from the outputs' table, as its errors do.
+// The outputs come from the table of capture kinds, as its errors do.
 const std::string kCaptureHelp =
     "render the show off-screen, no display needed, at a fixed frame rate: frame k is drawn at "
-    "floor(k * 1000 / RATE) ms. A PATH with a frame number (frames/%05d.png) writes one PNG file per frame, "
-    "numbered by k (%% there is a percent sign); a PNG name without one (shot.png) one picture, the first "
-    "frame written; a " + captureVideoExtensions() + " PATH (or a device or FIFO) a video written by ffmpeg "
-    "(H.264, with the music as it would play), and a % in it is an ordinary character (50%.mp4)";
+    "floor(k * 1000 / RATE) ms. " + captureOutputsHelp();
 
 const Option kOptions[] = {
     {"show", 0, "SHOW", "play the show file SHOW (the same as giving SHOW as the argument) instead of the "

@@ -1,9 +1,8 @@
 #include "app/Demo.h"
 
-#include <GL/gl.h>
-
 #include "app/BuiltinShow.h"
 #include "app/SceneBuilder.h"
+#include "layers/SceneState.h"
 
 namespace {
 
@@ -21,21 +20,7 @@ Demo::~Demo() {
 
 bool Demo::init(SceneBuilder* builder, std::string* failure) {
     root = nullptr;
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-1.0, 1.0, -1.0, 1.0, 1.0, 10000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    setSceneState();
 
     if (!extensions.loadExtension("GL_ARB_multitexture")) {
         if (failure) *failure = "cannot set up the scene: the OpenGL driver must offer GL_ARB_multitexture";

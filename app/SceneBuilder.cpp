@@ -7,7 +7,7 @@
 
 #include "app/BuiltinShow.h"
 #include "app/ScenePictureFiles.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "image/BuiltinImages.h"
 #include "image/Gradient.h"
 #include "image/PackedImage.h"

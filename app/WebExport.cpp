@@ -15,7 +15,7 @@
 #include "show/ShowFile.h"
 #include "show/ShowFileList.h"
 #include "tools/cli/ExitCode.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 #include "tools/cli/OutputFile.h"
 #include "tools/cli/PrintableText.h"
 

@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "show/ShowFile.h"
 #include "show/ShowLanguage.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 #include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"
 

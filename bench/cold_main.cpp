@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "app/Demo.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"

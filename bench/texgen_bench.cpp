@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "texgen/GenLayerPool.h"
 #include "texgen/GeneratedImage.h"
 #include "texgen/Interpreter.h"

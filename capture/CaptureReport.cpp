@@ -48,17 +48,24 @@ bool CaptureProgressPace::due(double seconds) {
 
 std::string captureSummaryText(const CaptureSummary& summary) {
     const std::string took = "in " + fixed(summary.seconds, 1) + " s";
-    if (summary.kind == CaptureKind::Picture)
-        return "wrote " + summary.name + ": the frame at " + fixed(summary.firstMs / 1000.0, 3) + " s, " + took;
     std::string what;
-    if (summary.kind == CaptureKind::Frames)
+    bool encoded = false;
+    switch (summary.kind) {
+    case CaptureKind::Picture:
+        return "wrote " + summary.name + ": the frame at " + fixed(summary.firstMs / 1000.0, 3) + " s, " + took;
+    case CaptureKind::Frames:
         what = summary.frames > 1 ? summary.name + " to " + summary.lastName : summary.name;
-    else
+        break;
+    case CaptureKind::Video:
+    case CaptureKind::Stream:
         what = summary.name.empty() ? "to standard output" : summary.name;
+        encoded = true;
+        break;
+    }
     // The length the frames fill at their rate: a video's running time.
     const double length = static_cast<double>(summary.frames) * static_cast<double>(summary.rate.denominator) /
                           static_cast<double>(summary.rate.numerator);
     std::string text = "wrote " + what + ": " + frameCount(summary.frames) + ", " + fixed(length, 3) + " s, ";
-    if (summary.kind == CaptureKind::Video) text += summary.audio ? "with audio, " : "without audio, ";
+    if (encoded) text += summary.audio ? "with audio, " : "without audio, ";
     return text + took;
 }

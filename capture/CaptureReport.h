@@ -34,14 +34,14 @@ private:
 // What a completed capture wrote.
 struct CaptureSummary {
     CaptureKind kind = CaptureKind::Video;
-    // Video: the path, or empty for standard output. Frames: the first
+    // Video, Stream: the path, or empty for standard output. Frames: the first
     // file's name; Picture: the picture's.
     std::string name;
     std::string lastName;  // Frames: the last file's name
     int64_t frames = 0;
     FrameRate rate;
     int32_t firstMs = 0;   // Picture: the show time of its frame
-    bool audio = false;    // Video: with a soundtrack
+    bool audio = false;    // Video, Stream: with a soundtrack
     double seconds = 0;    // the capture's wall time
 };
 

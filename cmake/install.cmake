@@ -52,6 +52,7 @@ add_custom_command(OUTPUT ${changelog}
   COMMENT "Debian changelog")
 add_custom_target(velta_changelog ALL DEPENDS ${changelog})
 install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 
 # The package as lintian wants it: stripped programs, the documents above, a
 # real maintainer address, a section that fits and a description wrapped to

@@ -39,7 +39,6 @@ void compatRenderOffscreen() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
 }
 
-bool compatRendersOffscreen() { return offscreen; }
 
 bool compatHoldVirtualDisplay(HWND handle) {
     compat::WindowRecord* window = compat::findWindow(handle);

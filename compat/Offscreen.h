@@ -48,7 +48,6 @@
 #include "compat/win32.h"
 
 void compatRenderOffscreen();
-bool compatRendersOffscreen();
 bool compatHoldVirtualDisplay(HWND window);
 bool compatHoldVirtualDisplay(HWND window, int width, int height);
 void compatEndFrame();

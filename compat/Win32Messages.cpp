@@ -5,7 +5,7 @@
 
 #include "compat/MessageQueue.h"
 #include "compat/Win32Private.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void translate(const SDL_Event& event) {
     }
 }
 
-// The program's handlers (tools/cli catchInterrupts), installed before SDL
+// The program's handlers (signals/ catchInterrupts), installed before SDL
 // starts, keep SDL's own off the signals; a recorded one is a close request,
 // after the events that came before it, and only once.
 void closeOnInterrupt() {

@@ -77,12 +77,7 @@ bool FaceCache::open(const FontFace& fontFace, const char* path, int32_t pixelHe
     }
     opened.face = face;
     opened.size = size;
-    opened.file = path;
     return true;
-}
-
-std::string FaceCache::fileOf(const char* faceName, int32_t size, int32_t weight) {
-    return entry(fontFaceNamed(faceName), weight, size > 0 ? size : defaultPixelHeight).file;
 }
 
 bool FaceCache::load(const char* faceName, uint8_t character, int32_t size, int32_t weight, GlyphBitmap& glyph) {

@@ -29,14 +29,11 @@ public:
     bool load(const char* faceName, uint8_t character, int32_t size, int32_t weight, GlyphBitmap& glyph);
 
     int32_t opened() const { return opened_; }
-    // The file behind the face for these arguments, or "" when it could not be opened.
-    std::string fileOf(const char* faceName, int32_t size, int32_t weight);
 
 private:
     struct Entry {
         FT_FaceRec_* face = nullptr;  // owned by files_
         FT_SizeRec_* size = nullptr;  // owned by the face
-        std::string file;
     };
 
     const Entry& entry(const FontFace& face, int32_t weight, int32_t pixelHeight);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include "app/BuiltinShow.h"
 #include "app/CommandLine.h"
 #include "tools/cli/HelpText.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -103,7 +107,7 @@ TEST(CommandLine, SizeOption) {
         CommandLine parsed = parseArgs(c.args, shown);
         EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
         if (c.bad) {
-            EXPECT_NE(parsed.error.find("size"), std::string::npos) << shown << parsed.error;
+            EXPECT_THAT(parsed.error, HasSubstr("size")) << shown << parsed.error;
             continue;
         }
         EXPECT_EQ(parsed.run.width, c.width) << shown;
@@ -116,7 +120,7 @@ TEST(CommandLine, SizeOption) {
 
 TEST(CommandLine, TheErrorNamesTheOffendingArgument) {
     const char* argv[] = {"velta", "--windowed", "--frobnicate"};
-    EXPECT_NE(parseCommandLine(3, argv).error.find("--frobnicate"), std::string::npos);
+    EXPECT_THAT(parseCommandLine(3, argv).error, HasSubstr("--frobnicate"));
 }
 
 TEST(CommandLine, CaptureOptionsTable) {
@@ -189,7 +193,7 @@ TEST(CommandLine, BoundsAndPictureLimits) {
         std::string shown;
         CommandLine parsed = parseArgs(c.args, shown);
         if (c.error) {
-            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << shown << ": '" << parsed.error << "'";
+            EXPECT_THAT(parsed.error, HasSubstr(c.error)) << shown << ": '" << parsed.error << "'";
             continue;
         }
         EXPECT_EQ(parsed.error, "") << shown;
@@ -217,7 +221,7 @@ TEST(CommandLine, QuietTable) {
         CommandLine parsed = parseArgs(c.args, shown);
         EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
         if (c.bad) {
-            EXPECT_NE(parsed.error.find("--quiet"), std::string::npos) << shown << parsed.error;
+            EXPECT_THAT(parsed.error, HasSubstr("--quiet")) << shown << parsed.error;
             continue;
         }
         EXPECT_EQ(parsed.captureSettings.quiet, c.quiet) << shown;
@@ -258,16 +262,16 @@ TEST(CommandLine, VideoQualityTable) {
         const CommandLine parsed = parseArgs(c.args, shown);
         EXPECT_EQ(!parsed.error.empty(), c.bad) << shown << parsed.error;
         if (c.bad) {
-            EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << shown << parsed.error;
+            EXPECT_THAT(parsed.error, Not(HasSubstr("\n"))) << shown << parsed.error;
             continue;
         }
         EXPECT_EQ(parsed.captureSettings.video.crf, c.crf) << shown;
         EXPECT_EQ(parsed.captureSettings.video.preset, c.preset) << shown;
     }
     std::string shown;
-    EXPECT_NE(parseArgs({"--capture", "a.mp4", "--preset", "quick"}, shown).error.find("veryslow"), std::string::npos)
+    EXPECT_THAT(parseArgs({"--capture", "a.mp4", "--preset", "quick"}, shown).error, HasSubstr("veryslow"))
         << "the message lists the presets";
-    EXPECT_NE(parseArgs({"--capture", "a.mp4", "--crf", "99"}, shown).error.find("'99'"), std::string::npos);
+    EXPECT_THAT(parseArgs({"--capture", "a.mp4", "--crf", "99"}, shown).error, HasSubstr("'99'"));
 }
 
 TEST(CommandLine, NoOptionsMeansNoCapture) {
@@ -298,7 +302,7 @@ TEST(CommandLine, VsyncAndMusic) {
         EXPECT_EQ(parsed.captureSettings.musicPath, c.music) << shown;
     }
     std::string shown;
-    EXPECT_NE(parseArgs({"--music"}, shown).error.find("'--music' needs a value"), std::string::npos);
+    EXPECT_THAT(parseArgs({"--music"}, shown).error, HasSubstr("'--music' needs a value"));
 }
 
 TEST(CommandLine, StartLoopAndSpeed) {
@@ -364,7 +368,7 @@ TEST(CommandLine, StartLoopAndSpeed) {
             << shown;
     }
     std::string shown;
-    EXPECT_NE(parseArgs({"--loop", "9:3"}, shown).error.find("--loop"), std::string::npos);
+    EXPECT_THAT(parseArgs({"--loop", "9:3"}, shown).error, HasSubstr("--loop"));
 }
 
 // --start and --loop in the show's own forms, read with its tempo once the
@@ -399,7 +403,7 @@ TEST(CommandLine, StartAndLoopTakeTheShowsTimesAndTempo) {
         CommandLine parsed = parseArgs(c.args, shown);
         if (parsed.error.empty()) useShow(parsed, c.musicalShow ? musical : builtinShowModel(), parsed.error);
         if (!c.error.empty()) {
-            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << shown << ": " << parsed.error;
+            EXPECT_THAT(parsed.error, HasSubstr(c.error)) << shown << ": " << parsed.error;
             continue;
         }
         EXPECT_EQ(parsed.error, "") << shown;
@@ -417,11 +421,11 @@ TEST(CommandLine, UsageShowsEachFormOnce) {
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("Usage: velta ", 0) == 0 || line.rfind("  or:  velta ", 0) == 0) forms.push_back(line);
     ASSERT_EQ(forms.size(), 4u) << help;
-    EXPECT_NE(forms[0].find("[--windowed | --fullscreen]"), std::string::npos) << forms[0];
-    EXPECT_NE(forms[0].find("[--speed F]"), std::string::npos) << forms[0];
-    EXPECT_NE(forms[1].find("--capture PATH"), std::string::npos) << forms[1];
-    EXPECT_NE(forms[2].find("SHOW --export-web DIR [--quiet]"), std::string::npos) << forms[2];
-    EXPECT_NE(forms[3].find("--print-show"), std::string::npos) << forms[3];
+    EXPECT_THAT(forms[0], HasSubstr("[--windowed | --fullscreen]")) << forms[0];
+    EXPECT_THAT(forms[0], HasSubstr("[--speed F]")) << forms[0];
+    EXPECT_THAT(forms[1], HasSubstr("--capture PATH")) << forms[1];
+    EXPECT_THAT(forms[2], HasSubstr("SHOW --export-web DIR [--quiet]")) << forms[2];
+    EXPECT_THAT(forms[3], HasSubstr("--print-show")) << forms[3];
 }
 
 // --export-web takes the show and --quiet, and nothing that plays it.
@@ -446,7 +450,7 @@ TEST(CommandLine, ExportWebTable) {
             EXPECT_EQ(line.webExport.folder, "site");
             EXPECT_EQ(line.webExport.quiet, c.args.size() == 6);
         } else {
-            EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+            EXPECT_THAT(line.error, HasSubstr(c.error)) << line.error;
         }
     }
 }
@@ -456,7 +460,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const char* option : {"--windowed", "--fullscreen", "--no-vsync", "--music FILE", "--help", "--version",
                                "--capture PATH", "--fps RATE", "--from MS", "--to MS", "--start TIME", "--loop FROM:TO",
                                "--speed F", "--crf N", "--preset NAME", "--quiet"})
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+        EXPECT_THAT(help, HasSubstr(option)) << option;
 }
 
 }  // namespace

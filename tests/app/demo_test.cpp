@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "app/Demo.h"
 #include "app/SceneBuilder.h"
 #include "image/BuiltinImages.h"

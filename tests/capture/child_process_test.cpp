@@ -1,4 +1,5 @@
 // ffmpeg's runner: real child processes, no shell between us and them.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +15,8 @@
 
 #include "capture/ChildProcess.h"
 #include "tests/support/TestPaths.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST(CaptureChildProcess, ReportsFailureStatusAndStderr) {
     ChildProcess failing;
     ASSERT_TRUE(failing.start({"ls", dir + "/missing"}, false, log));
     EXPECT_FALSE(failing.finish());
-    EXPECT_NE(readFile(log).find("missing"), std::string::npos) << readFile(log);
+    EXPECT_THAT(readFile(log), HasSubstr("missing")) << readFile(log);
 
     ChildProcess succeeding;
     ASSERT_TRUE(succeeding.start({"true"}, false, ""));

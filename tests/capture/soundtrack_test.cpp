@@ -1,5 +1,6 @@
 // The capture's soundtrack from a real MP3: each frame's volume over exactly
 // its own samples, the video's duration, nothing without music.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include "capture/SoundtrackMixer.h"
 #include "tests/compat/sound_files.h"
 #include "tests/support/TestPaths.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -101,7 +104,7 @@ TEST(CaptureSoundtrack, NoMusicFileMeansNoSoundtrack) {
     for (const auto& [music, reason] : cases) {
         const Mixed mixed = mixFrames(music, FrameRate{60, 1}, 0, {255});
         EXPECT_EQ(mixed.result, SoundtrackResult::NoMusic) << music;
-        EXPECT_NE(mixed.error.find(reason), std::string::npos) << music << ": " << mixed.error;
+        EXPECT_THAT(mixed.error, HasSubstr(reason)) << music << ": " << mixed.error;
     }
 }
 
@@ -111,7 +114,7 @@ TEST(CaptureSoundtrack, AnUnwritableCopyOfTheMusicIsReported) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const Mixed mixed = mixFrames(fifo, FrameRate{60, 1}, 0, {255}, {}, dir + "/no/such/dir/copy");
     EXPECT_EQ(mixed.result, SoundtrackResult::WriteFailed);
-    EXPECT_NE(mixed.error.find("no/such/dir/copy"), std::string::npos) << mixed.error;
+    EXPECT_THAT(mixed.error, HasSubstr("no/such/dir/copy")) << mixed.error;
 }
 
 // A stop check that says yes once `ms` have passed.

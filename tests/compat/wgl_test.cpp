@@ -1,6 +1,7 @@
 // Device contexts, rendering contexts, the virtual display and full screen,
 // on real SDL windows and Mesa contexts on the test's own X server.
 #include <GL/gl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +13,8 @@
 #include "compat/Picture.h"
 #include "compat/wgl.h"
 #include "tests/platform/XTestServer.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -301,7 +304,7 @@ TEST(WglNoWindow, FullScreenWithoutAWindowFailsAndSaysWhy) {
     mode.dmSize = sizeof mode;
     mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_FAILED);
-    EXPECT_NE(std::string(compatLastError()).find("no window"), std::string::npos);
+    EXPECT_THAT(std::string(compatLastError()), HasSubstr("no window"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Window classes and windows of the stand-in, on the test's own X server.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "compat/win32.h"
 #include "tests/platform/XTestServer.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -31,7 +34,7 @@ TEST_F(Win32WindowsTest, ClassesRegisterOnceAndAgainAfterUnregistering) {
     WNDCLASSA description = testClass("compat-class");
     EXPECT_NE(RegisterClassA(&description), 0);
     EXPECT_EQ(RegisterClassA(&description), 0);
-    EXPECT_NE(std::string(compatLastError()).find("already registered"), std::string::npos);
+    EXPECT_THAT(std::string(compatLastError()), HasSubstr("already registered"));
     EXPECT_TRUE(UnregisterClassA("compat-class", nullptr));
     EXPECT_FALSE(UnregisterClassA("compat-class", nullptr));
     EXPECT_NE(RegisterClassA(&description), 0);
@@ -41,7 +44,7 @@ TEST_F(Win32WindowsTest, ClassesRegisterOnceAndAgainAfterUnregistering) {
 TEST_F(Win32WindowsTest, AnUnknownClassMakesNoWindowAndSaysWhy) {
     HWND window = CreateWindowExA(0, "compat-nobody", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(window, nullptr);
-    EXPECT_NE(std::string(compatLastError()).find("compat-nobody"), std::string::npos);
+    EXPECT_THAT(std::string(compatLastError()), HasSubstr("compat-nobody"));
 }
 
 struct FrameCase {
@@ -107,7 +110,7 @@ TEST_F(Win32WindowsTest, AStaleHandleFailsEveryCallAndChangesNothing) {
     msg.hwnd = window;
     msg.message = WM_CLOSE;
     EXPECT_EQ(DispatchMessageA(&msg), 0);
-    EXPECT_NE(std::string(compatLastError()).find("not a window"), std::string::npos);
+    EXPECT_THAT(std::string(compatLastError()), HasSubstr("not a window"));
 
     // A new window never gets the old handle.
     HWND next = CreateWindowExA(0, "compat-stale", "stale-2", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,

@@ -1,14 +1,52 @@
 #!/usr/bin/env bash
 # Installing: `cmake --install` into a fresh prefix and the Debian package
-# that `cpack -G DEB` makes both hold the four programs, their manual pages
-# and the documents, and the programs run from there; lintian, where it is
-# installed, finds no error in the package.
+# that `cpack -G DEB` makes both hold the four programs, their manual pages,
+# the documents, the desktop entry, the metainfo and the icons, and the
+# programs run from there; desktop-file-validate and appstreamcli accept the
+# entry and the metainfo; lintian, where it is installed, finds no error in
+# the package.
 VELTA=$1
 BUILD=$2
 . "$(dirname "$0")/lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 programs="velta velta-texgen velta-vqpack velta-picgen"
+source=$(cd "$(dirname "$0")/../.." && pwd)
+app_id=$(sed -n 's/^VELTA_APP_ID:STRING=//p' "$BUILD/CMakeCache.txt")
+[ -n "$app_id" ] || fail "no VELTA_APP_ID in $BUILD/CMakeCache.txt"
+for tool in desktop-file-validate appstreamcli; do
+  command -v $tool >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup installs it)"
+done
+# The pixels of a picture, for comparing two PNGs made by different writers.
+pixels() { ffmpeg -v error -nostdin -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum; }
+
+# ROOT's desktop entry, metainfo and icons.
+check_desktop() {
+  local root=$1 what=$2
+  local entry=$root/share/applications/$app_id.desktop metainfo=$root/share/metainfo/$app_id.metainfo.xml
+  [ -s "$entry" ] || fail "$what: no share/applications/$app_id.desktop"
+  desktop-file-validate "$entry" >"$work/dfv.log" 2>&1 || fail "$what: desktop-file-validate: $(cat "$work/dfv.log")"
+  [ ! -s "$work/dfv.log" ] || fail "$what: desktop-file-validate says: $(cat "$work/dfv.log")"
+  # The entry starts the show with its question; its action, in a window.
+  [ "$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$entry")" = velta ] || fail "$what: the entry does not start plain velta"
+  [ "$(sed -n '/^\[Desktop Action windowed\]/,/^\[/s/^Exec=//p' "$entry")" = "velta --windowed" ] ||
+    fail "$what: no action that starts velta --windowed"
+  [ -s "$metainfo" ] || fail "$what: no share/metainfo/$app_id.metainfo.xml"
+  appstreamcli validate --no-net "$metainfo" >"$work/asv.log" 2>&1 || fail "$what: appstreamcli validate: $(cat "$work/asv.log")"
+  grep -q "<project_license>Zlib</project_license>" "$metainfo" || fail "$what: the metainfo names no zlib licence"
+  grep -q "<release version=\"0.1.0\"" "$metainfo" || fail "$what: the metainfo names no release 0.1.0"
+  local size icon
+  for size in 16 24 32 48 64 128 256; do
+    icon=$root/share/icons/hicolor/${size}x$size/apps/$app_id.png
+    [ "$(ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 "$icon" 2>&1)" = "png,$size,$size" ] ||
+      fail "$what: no ${size}x$size PNG icon"
+  done
+  # The largest icon is the show's title card, as velta-vqpack decodes it.
+  "$root/bin/velta-vqpack" --decode "$source/assets/packedImage3.vq" -o "$work/title.png" >/dev/null 2>&1 ||
+    fail "$what: velta-vqpack cannot decode the title card"
+  [ "$(pixels "$work/title.png")" = "$(pixels "$root/share/icons/hicolor/256x256/apps/$app_id.png")" ] ||
+    fail "$what: the icon is not the title card (scripts/make-icons remakes the icons)"
+}
 
 # ROOT: the four programs run from ROOT/bin, and each has its manual page.
 check_tree() {
@@ -24,6 +62,7 @@ check_tree() {
   for doc in playing.md capture.md tools.md command-line.md show-language.md texture-language.md examples/sun.vtx examples/title.vtx copyright changelog.Debian.gz; do
     [ -s "$root/share/doc/velta/$doc" ] || fail "$what: no share/doc/velta/$doc"
   done
+  grep -q "^License: Zlib" "$root/share/doc/velta/copyright" || fail "$what: the copyright file names no zlib licence"
   # Every relative link in an installed document leads to a file installed
   # beside it (a link into the source tree would lead nowhere there).
   local doc link
@@ -44,8 +83,11 @@ check_tree() {
 cmake --install "$BUILD" --prefix "$work/tree/usr" --strip >"$work/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$work/install.log")"
 check_tree "$work/tree/usr" "cmake --install"
-# Nothing but the programs, their pages and the documents.
-extra=$(cd "$work/tree/usr" && find . -type f | grep -v -e '^\./bin/velta' -e '^\./share/man/man1/velta' -e '^\./share/doc/velta/')
+check_desktop "$work/tree/usr" "cmake --install"
+# Nothing but the programs, their pages, the documents and the desktop's files.
+extra=$(cd "$work/tree/usr" && find . -type f | grep -v -e '^\./bin/velta' -e '^\./share/man/man1/velta' -e '^\./share/doc/velta/' \
+  -e "^\./share/applications/$app_id\.desktop\$" -e "^\./share/metainfo/$app_id\.metainfo\.xml\$" \
+  -e "^\./share/icons/hicolor/[0-9]*x[0-9]*/apps/$app_id\.png\$")
 [ -z "$extra" ] || fail "cmake --install put more: $extra"
 
 # The Debian package, unpacked without installing it. cpack packs the tree
@@ -63,6 +105,7 @@ for library in libsdl2 libmpg123 libpng16 libfreetype fonts-liberation2 fonts-ur
 done
 dpkg-deb -x "$deb" "$work/unpacked"
 check_tree "$work/unpacked/usr" "the .deb"
+check_desktop "$work/unpacked/usr" "the .deb"
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "the package's section is $(dpkg-deb -f "$deb" Section)"
 
 # lintian (scripts/setup installs it): no error. Its warnings are printed.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "texgen/Disassembler.h"
 #include "texgen/OpcodeTable.h"
 #include "texgen/ProgramFile.h"

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // An accepted capture names an output of the table.
     const bool known = classifyCaptureOutput(capture.path, output, refused);
     FUZZ_EXPECT(!line.capture || known);
-    const bool video = line.capture && output.kind == CaptureKind::Video;
+    const bool video = line.capture && takesEncoderSettings(output);
     if (!video) FUZZ_EXPECT(capture.video.crf == 18 && capture.video.preset == "ultrafast");
     if (!line.capture) {
         FUZZ_EXPECT(capture.path.empty() && rate.numerator == 60 && rate.denominator == 1);

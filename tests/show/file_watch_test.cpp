@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 #include "show/FileWatch.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 

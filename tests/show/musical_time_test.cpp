@@ -2,6 +2,7 @@
 // constants, patterns placed by play, several blocks at one time, includes,
 // curves and waves as the reader leaves them, and the faults of each named
 // where they were written.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,8 @@
 #include "show/ShowReader.h"
 #include "show/ShowTempo.h"
 #include "tests/support/TestPaths.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -201,7 +204,7 @@ TEST(MusicalTime, FaultsAreNamedWhereTheyWereWritten) {
         ShowError error;
         ASSERT_FALSE(readShow(c.text, "", model, &error));
         EXPECT_EQ(std::to_string(error.line) + ":" + std::to_string(error.column), c.where) << error.message;
-        EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+        EXPECT_THAT(error.message, HasSubstr(c.says)) << error.message;
     }
 }
 
@@ -241,17 +244,16 @@ TEST(MusicalTime, IncludedFilesReadAsIfWrittenThereAndAreWatched) {
     write(dir + "/parts/more/consts.show", "include \"../decl.show\"\n");
     ASSERT_FALSE(loadShowFile(dir + "/main.show", model, &error));
     const std::string normal = std::filesystem::path(dir).lexically_normal().string();
-    EXPECT_NE(error.find("include cycle: " + normal + "/main.show -> " + normal + "/parts/decl.show -> " + normal +
-                         "/parts/more/consts.show -> " + normal + "/parts/decl.show"),
-              std::string::npos)
+    EXPECT_THAT(error, HasSubstr("include cycle: " + normal + "/main.show -> " + normal + "/parts/decl.show -> " + normal +
+                         "/parts/more/consts.show -> " + normal + "/parts/decl.show"))
         << error;
     for (int i = 0; i < 10; ++i) write(dir + "/n" + std::to_string(i) + ".show", "include \"n" + std::to_string(i + 1) + ".show\"\n");
     write(dir + "/deep.show", "show length=1s\ninclude \"n0.show\"\n");
     ASSERT_FALSE(loadShowFile(dir + "/deep.show", model, &error));
-    EXPECT_NE(error.find("includes nest deeper than 8"), std::string::npos) << error;
+    EXPECT_THAT(error, HasSubstr("includes nest deeper than 8")) << error;
     write(dir + "/missing.show", "show length=1s\ninclude \"nowhere.show\"\n");
     ASSERT_FALSE(loadShowFile(dir + "/missing.show", model, &error));
-    EXPECT_NE(error.find("missing.show:2:9: include \"nowhere.show\": cannot read"), std::string::npos) << error;
+    EXPECT_THAT(error, HasSubstr("missing.show:2:9: include \"nowhere.show\": cannot read")) << error;
 }
 
 TEST(MusicalTime, TheBarAndBeatOfATimeAndTheNearestBeat) {

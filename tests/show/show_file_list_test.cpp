@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,8 @@
 #include "show/ShowFile.h"
 #include "show/ShowFileList.h"
 #include "tests/support/TestPaths.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST(ShowFileList, PicturesMusicAndTheFontsTheProgramsWriteWith) {
     // A program that cannot be read is the export's fault, with its place.
     write(dir + "/two.vtx", "program 64x64 layers 1 rgb 0 0 0\nText layer=0 x=0\n");
     EXPECT_FALSE(listShowFiles(model, files, &error));
-    EXPECT_NE(error.find("two.vtx:2:"), std::string::npos) << error;
+    EXPECT_THAT(error, HasSubstr("two.vtx:2:")) << error;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The show language's look: colours, blend modes, aspect, the blob's morph
 // and steadiness, the background and text pictures, read into the model, and
 // every bad value an error at its place.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "layers/BlendMode.h"
 #include "show/LayerProperties.h"
 #include "show/ShowReader.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -72,7 +75,7 @@ TEST(ShowLook, BadValuesNameTheirPlace) {
         ShowError error;
         ASSERT_FALSE(readShow(c.text, "", model, &error));
         EXPECT_EQ(std::to_string(error.line) + ":" + std::to_string(error.column), c.where) << error.message;
-        EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+        EXPECT_THAT(error.message, HasSubstr(c.says)) << error.message;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +6,8 @@
 #include "show/ShowLimits.h"
 #include "show/ShowReader.h"
 #include "show/ShowValues.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -97,7 +100,7 @@ TEST(ShowReader, BadShowsNameTheLineColumnAndFault) {
         ShowError error;
         ASSERT_FALSE(read(c.text, model, error));
         EXPECT_EQ(std::to_string(error.line) + ":" + std::to_string(error.column), c.where) << error.message;
-        EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+        EXPECT_THAT(error.message, HasSubstr(c.says)) << error.message;
     }
 }
 
@@ -219,7 +222,7 @@ TEST(ShowReader, CountsAreBoundedBeforeTheyGrow) {
         ShowModel model;
         ShowError error;
         EXPECT_FALSE(read(c.text, model, error));
-        EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+        EXPECT_THAT(error.message, HasSubstr(c.says)) << error.message;
     }
 }
 

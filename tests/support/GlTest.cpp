@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "compat/HeadlessGL.h"
+#include "layers/SceneState.h"
 #include "tests/support/GlDriverPin.h"
 
 namespace {
@@ -30,22 +31,12 @@ void GlTest::SetUp() {
 }
 
 void GlTest::useSceneState() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-1, 1, -1, 1, 1, 10000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
+    // What an earlier test may have left, back to the context's defaults.
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glClearColor(1, 1, 1, 1);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    setSceneState();
 }
 
 std::vector<uint32_t> GlTest::readPixels(int x, int y, int width, int height) {

@@ -13,9 +13,9 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
 
-    // The show's renderer state (a frustum from -1 to 1 at distance 1, depth
-    // test, counter-clockwise front faces culled at the back, texturing on,
-    // blending off, depth writes on), cleared to white.
+    // The show's renderer state (setSceneState, layers/SceneState.h, which
+    // the scene sets), with blending off, depth writes on and the depth
+    // buffer cleared, whatever an earlier test left.
     static void useSceneState();
 
     // Back-buffer pixels as BGRA words (0xAARRGGBB), x and y from the bottom left.

@@ -1,6 +1,7 @@
 // The texture language: listing a program and assembling the listing gives
 // the same bytes back, values mean what the interpreter decodes, and every
 // fault in a source names its line and column.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "texgen/Assembler.h"
 #include "texgen/Disassembler.h"
 #include "texgen/OpcodeListing.h"
@@ -17,6 +18,9 @@
 #include "texgen/OperandText.h"
 #include "texgen/ProgramFile.h"
 #include "texgen/ProgramValidator.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -283,7 +287,7 @@ TEST(TexgenAssembler, TextCharactersInUtf8BecomeTheirWindows1252Bytes) {
             EXPECT_FALSE(assembled) << c.written;
             EXPECT_EQ(error.line, 2) << c.written;
             EXPECT_EQ(error.column, c.column) << c.written << ": " << error.message;
-            EXPECT_NE(error.message.find(c.words), std::string::npos) << error.message;
+            EXPECT_THAT(error.message, HasSubstr(c.words)) << error.message;
             continue;
         }
         ASSERT_TRUE(assembled) << c.written << ": " << error.message;
@@ -310,10 +314,10 @@ TEST_P(AssemblerErrors, NameLineAndColumn) {
     ASSERT_FALSE(assembleProgram(c.source, file, &error));
     EXPECT_EQ(error.line, c.line) << error.message;
     EXPECT_EQ(error.column, c.column) << error.message;
-    EXPECT_NE(error.message.find(c.words), std::string::npos) << error.message;
+    EXPECT_THAT(error.message, HasSubstr(c.words)) << error.message;
     const std::string line = formatAssemblyError("p.vtx", error);
     EXPECT_EQ(line.rfind("p.vtx:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ", 0), 0u) << line;
-    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_THAT(line, Not(HasSubstr("\n")));
 }
 
 #define HEAD "program 16x16 layers 3 rgb 0 1 2\n"
@@ -393,13 +397,13 @@ TEST(TexgenOpcodeListing, ShowsEveryOperationWithItsOperandsAndRanges) {
         line.resize(16, ' ');
         for (int32_t i = 0; i < row.operandCount; ++i)
             line += std::string(i ? " " : "") + row.operands[i].name + "=" + operandKindInfo(row.operands[i].kind).shown;
-        EXPECT_NE(listing.find("  " + line), std::string::npos) << line;
-        EXPECT_NE(listing.find(row.summary), std::string::npos) << row.name;
+        EXPECT_THAT(listing, HasSubstr("  " + line)) << line;
+        EXPECT_THAT(listing, HasSubstr(row.summary)) << row.name;
     }
     for (int32_t k = 0; k < operandKindRowCount(); ++k)
-        EXPECT_NE(listing.find(operandKindRows()[k].meaning), std::string::npos) << operandKindRows()[k].shown;
-    EXPECT_NE(listing.find("program WIDTHxHEIGHT layers COUNT rgb RED GREEN BLUE"), std::string::npos);
-    EXPECT_NE(listing.find("Nop         opcode=0..255"), std::string::npos);
+        EXPECT_THAT(listing, HasSubstr(operandKindRows()[k].meaning)) << operandKindRows()[k].shown;
+    EXPECT_THAT(listing, HasSubstr("program WIDTHxHEIGHT layers COUNT rgb RED GREEN BLUE"));
+    EXPECT_THAT(listing, HasSubstr("Nop         opcode=0..255"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // the build tree's test-output folder.
 #include <gtest/gtest.h>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TestPaths.h"
 #include "texgen/GenLayerPool.h"

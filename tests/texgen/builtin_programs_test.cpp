@@ -1,5 +1,5 @@
 // The built-in texture programs are assembled at build time from
-// app/programs/*.vtx; these are the programs' bytes as the show has always had
+// programs/*.vtx; these are the programs' bytes as the show has always had
 // them (written out by hand from the instruction tables), byte for byte.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "tests/support/TestPaths.h"
 #include "texgen/Assembler.h"
 #include "texgen/ProgramCost.h"

@@ -1,5 +1,6 @@
 // Program and layer files: the sizes they declare are checked against the
 // memory limit before anything is allocated for them, and reads are bounded.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,8 @@
 
 #include "tests/support/TestPaths.h"
 #include "texgen/ProgramFile.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -98,7 +101,7 @@ TEST_F(ProgramFileLimit, EndlessAndFolderInputsAreRefused) {
     // A valid header followed by an endless stream stops at the limit.
     const std::string fifoLike = write("long.vtpg", programBytes(4, 4, 1, 200000));
     EXPECT_FALSE(readProgramFile(fifoLike, file, &error, 100000));
-    EXPECT_NE(error.find("over the memory limit of 100000 bytes"), std::string::npos) << error;
+    EXPECT_THAT(error, HasSubstr("over the memory limit of 100000 bytes")) << error;
     EXPECT_TRUE(file.code.empty());
 }
 

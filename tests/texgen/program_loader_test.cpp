@@ -1,5 +1,6 @@
 // Program texts are files from elsewhere too: their header's sizes are held to
 // the same memory limit as a program file's before anything runs.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,8 @@
 
 #include "tests/support/TestPaths.h"
 #include "texgen/ProgramLoader.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -33,8 +36,8 @@ TEST(ProgramLoader, TextHeaderOverTheMemoryLimitIsRefusedAndOneUnderItLoads) {
             std::string error;
             EXPECT_EQ(loadProgram(path, program, &error), c.loads) << c.header << " in " << name;
             if (!c.loads) {
-                EXPECT_NE(error.find(path + ": "), std::string::npos) << error;
-                EXPECT_NE(error.find("over the memory limit of 1024 MiB"), std::string::npos) << error;
+                EXPECT_THAT(error, HasSubstr(path + ": ")) << error;
+                EXPECT_THAT(error, HasSubstr("over the memory limit of 1024 MiB")) << error;
             }
         }
     }
@@ -67,7 +70,7 @@ TEST(ProgramLoader, AMemoryLimitHoldsForTextsAsForProgramFiles) {
     EXPECT_TRUE(loadProgram(path, program, &error, uint64_t{2} << 30)) << error;
     EXPECT_TRUE(loadProgramText(path, program, &error, uint64_t{2} << 30)) << error;
     EXPECT_FALSE(loadProgramText(path, program, &error));
-    EXPECT_NE(error.find("over the memory limit of 1024 MiB"), std::string::npos) << error;
+    EXPECT_THAT(error, HasSubstr("over the memory limit of 1024 MiB")) << error;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Text pictures: sized to the text, white with the coverage as alpha, lines
 // centred, every bound checked before anything is drawn.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "texgen/TextPicture.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -111,7 +114,7 @@ TEST(TextPicture, BoundsAreCheckedBeforeAnythingIsDrawn) {
         PixelImage image;
         std::string error;
         EXPECT_FALSE(makeTextPicture(c.request, c.memoryLimit, image, error));
-        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_THAT(error, HasSubstr(c.says)) << error;
         EXPECT_EQ(image.pixels, nullptr);
     }
     // At the bounds themselves, a picture is made.

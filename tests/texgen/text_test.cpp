@@ -1,4 +1,5 @@
 // The text operation and the glyph rasterizer over FreeType and the font files.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "texgen/FontFiles.h"
 #include "texgen/GlyphRasterizer.h"
 #include "texgen/TextOp.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -308,8 +311,8 @@ TEST(TexgenFontFiles, EachFileBelongsToAPackageTheSetupAndTheDebianPackageInstal
     for (int32_t font = 0; font < fontTableSize; ++font) {
         const FontFace& face = fontFaceOf(font);
         SCOPED_TRACE(face.name);
-        EXPECT_NE(setup.find(std::string(" ") + face.package), std::string::npos);
-        EXPECT_NE(install.find(std::string(" ") + face.package), std::string::npos);
+        EXPECT_THAT(setup, HasSubstr(std::string(" ") + face.package));
+        EXPECT_THAT(install, HasSubstr(std::string(" ") + face.package));
     }
     // dpkg-query -S answers "package: path" a line, in no set order.
     std::string paths;
@@ -321,8 +324,7 @@ TEST(TexgenFontFiles, EachFileBelongsToAPackageTheSetupAndTheDebianPackageInstal
     for (int32_t font = 0; font < fontTableSize; ++font) {
         for (const char* path : {fontFaceOf(font).regular, fontFaceOf(font).bold}) {
             if (!path) continue;
-            EXPECT_NE(owners.find(std::string("\n") + fontFaceOf(font).package + ": " + path + "\n"),
-                          std::string::npos)
+            EXPECT_THAT(owners, HasSubstr(std::string("\n") + fontFaceOf(font).package + ": " + path + "\n"))
                 << path << " in " << owners;
         }
     }

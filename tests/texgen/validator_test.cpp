@@ -1,17 +1,20 @@
 // Malformed programs are rejected with their fault and byte offset before
 // anything runs. Every stream lives in a buffer of exactly its length, so the
 // address sanitizer catches a single byte read past it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "texgen/Disassembler.h"
 #include "texgen/GenLayerPool.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -87,7 +90,7 @@ TEST_P(MalformedProgram, RejectedWithFaultAndOffsetAndNothingRuns) {
     EXPECT_EQ(check.fault, c.fault);
     EXPECT_EQ(check.offset, c.offset);
     const std::string text = describeFault(check, program);
-    EXPECT_NE(text.find(c.words), std::string::npos) << text;
+    EXPECT_THAT(text, HasSubstr(c.words)) << text;
 
     GenLayerPool pool;
     ProgramRunner runner(&pool);

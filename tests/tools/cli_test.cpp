@@ -1,5 +1,6 @@
 // The command-line parser, help text and exit-code table that every velta
 // program shares.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "tools/cli/Arguments.h"
 #include "tools/cli/ExitCode.h"
 #include "tools/cli/HelpText.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -163,7 +166,7 @@ TEST(HelpText, WrittenFromTheTable) {
         "Exit codes:\n";
     EXPECT_EQ(help.substr(0, expected.size()), expected);
     for (const ExitCodeRow& row : exitCodeTable())
-        EXPECT_NE(help.find("  " + std::string(row.code) + " "), std::string::npos) << row.code;
+        EXPECT_THAT(help, HasSubstr("  " + std::string(row.code) + " ")) << row.code;
     EXPECT_EQ(usageLine(kProgram), "Usage: velta-test [options] INPUT...");
     EXPECT_EQ(versionText(kProgram), "velta-test 0.1.0\n");
 }
@@ -197,7 +200,7 @@ TEST(ExitCodes, TheTableAndTheDocumentsAgree) {
     ASSERT_FALSE(document.str().empty());
     for (const ExitCodeRow& row : exitCodeTable()) {
         const std::string line = "| " + std::string(row.code) + " | " + row.meaning + " |";
-        EXPECT_NE(document.str().find(line), std::string::npos) << "docs/command-line.md lacks: " << line;
+        EXPECT_THAT(document.str(), HasSubstr(line)) << "docs/command-line.md lacks: " << line;
     }
 }
 

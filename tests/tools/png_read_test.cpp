@@ -1,6 +1,7 @@
 // Reading PNG files of every colour type and bit depth into 8-bit sRGB
 // RGBA, from files written at test time by libpng's own writer, and the
 // reader's refusals.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,9 @@
 #include "tests/support/TestPaths.h"
 #include "tests/tools/PngWriting.h"
 #include "tools/pngio/PngFile.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -358,7 +362,7 @@ TEST_F(PngRead, UnreadableFilesFailWithTheReason) {
         const std::string file = c.file[0] == '/' ? c.file : path(c.file);
         EXPECT_FALSE(readPng(file, got, &error)) << c.file;
         EXPECT_EQ(error, c.reason) << c.file;
-        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_THAT(error, Not(HasSubstr("\n")));
     }
 }
 

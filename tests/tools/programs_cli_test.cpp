@@ -1,5 +1,6 @@
 // The four programs as one family: the same --help, --version and usage
 // errors, run as a user runs them.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,6 +13,9 @@
 #include "tests/support/TestPaths.h"
 #include "tests/tools/FullDevice.h"
 #include "tools/cli/ExitCode.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -38,9 +42,9 @@ TEST_P(Programs, HelpGoesToStdoutWithTheUsageAndTheExitCodes) {
         EXPECT_EQ(r.err, "") << option;
         EXPECT_EQ(r.out.rfind(std::string("Usage: ") + GetParam() + " ", 0), 0u) << r.out;
         for (const char* listed : {"-h, --help", "--version", "Exit codes:"})
-            EXPECT_NE(r.out.find(listed), std::string::npos) << listed;
+            EXPECT_THAT(r.out, HasSubstr(listed)) << listed;
         for (const ExitCodeRow& row : exitCodeTable())
-            EXPECT_NE(r.out.find(std::string(row.code) + " "), std::string::npos) << row.code;
+            EXPECT_THAT(r.out, HasSubstr(std::string(row.code) + " ")) << row.code;
     }
 }
 
@@ -87,7 +91,7 @@ TEST_P(Programs, AfterTwoDashesHelpIsNoOption) {
     // a directory or an argument it does not take), never prints the help.
     const ProgramRun r = run("-- --help");
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_EQ(r.out.find("Usage:"), std::string::npos) << r.out;
+    EXPECT_THAT(r.out, Not(HasSubstr("Usage:"))) << r.out;
 }
 
 TEST_P(Programs, StandardOutputThatCannotBeWrittenEndsWithExitThree) {

@@ -2,6 +2,7 @@
 // FIFOs, outputs that would overwrite an input, standard output that cannot
 // be written, messages that quote a file's bytes, and the limits on what a
 // program may ask for.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 
@@ -11,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
 #include "tests/tools/FullDevice.h"
 #include "texgen/Assembler.h"
 #include "texgen/ProgramFile.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -54,7 +57,7 @@ protected:
 // One line on stderr naming the tool and holding `words`.
 void expectOneLine(const Result& r, const std::string& words) {
     EXPECT_EQ(r.err.rfind("velta-texgen: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(words)) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.empty() ? std::string::npos : r.err.size() - 1) << r.err;
 }
 
@@ -185,7 +188,7 @@ TEST_F(TexgenStreams, ProgramsTooLargeToRunAreListedAllTheSame) {
     for (const auto& c : cases) {
         const Result r = run(c.line);
         EXPECT_EQ(r.exitCode, 0) << c.line << ": " << r.err;
-        EXPECT_NE(r.out.find(c.listed), std::string::npos) << c.line << ": " << r.out;
+        EXPECT_THAT(r.out, HasSubstr(c.listed)) << c.line << ": " << r.out;
     }
     // Running it is refused as before.
     Result r = run("$T huge.vtpg -o x.png --disasm");

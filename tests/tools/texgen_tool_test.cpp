@@ -1,4 +1,5 @@
 // velta-texgen as a user runs it: exit codes, error lines, written files.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestPaths.h"
@@ -17,6 +18,8 @@
 #include "texgen/OpcodeTable.h"
 #include "texgen/ProgramFile.h"
 #include "tools/pngio/PngFile.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -59,7 +62,7 @@ protected:
 // One line on stderr, naming the tool and the given words.
 void expectOneErrorLine(const Result& r, const std::string& words) {
     EXPECT_EQ(r.err.rfind("velta-texgen: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(words)) << r.err;
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
 }
@@ -115,17 +118,16 @@ TEST_F(TexgenTool, DisasmAndTimeListEveryInstruction) {
     Result r = run("--builtin love --disasm");
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 9);  // a comment, the header, seven instructions
-    EXPECT_NE(r.out.find("\nprogram 256x256 layers 3 rgb 0 1 2\n"
-                         "Text        layer=0 x=127 y=125 size=18 weight=800 font=0 text=\"we love you\"\n"),
-              std::string::npos)
+    EXPECT_THAT(r.out, HasSubstr("\nprogram 256x256 layers 3 rgb 0 1 2\n"
+                         "Text        layer=0 x=127 y=125 size=18 weight=800 font=0 text=\"we love you\"\n"))
         << r.out;
     EXPECT_FALSE(fs::exists(path("love.png")));
     r = run("--builtin love --time");
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8);  // seven instructions and the total
-    EXPECT_NE(r.out.find("BlurY"), std::string::npos);
-    EXPECT_NE(r.out.find(" us\n"), std::string::npos);
-    EXPECT_NE(r.out.find("total"), std::string::npos);
+    EXPECT_THAT(r.out, HasSubstr("BlurY"));
+    EXPECT_THAT(r.out, HasSubstr(" us\n"));
+    EXPECT_THAT(r.out, HasSubstr("total"));
 }
 
 TEST_F(TexgenTool, ProgramTextRendersDirectly) {
@@ -194,9 +196,9 @@ TEST_F(TexgenTool, OpsListsEveryOperationFromTheTable) {
     EXPECT_EQ(r.out, opcodeListing());
     for (int32_t i = 0; i < opcodeRowCount(); ++i) {
         const OpcodeInfo& row = opcodeRows()[i];
-        EXPECT_NE(r.out.find(std::string(row.name) + " "), std::string::npos) << row.name;
+        EXPECT_THAT(r.out, HasSubstr(std::string(row.name) + " ")) << row.name;
         for (int32_t k = 0; k < row.operandCount; ++k)
-            EXPECT_NE(r.out.find(std::string(" ") + row.operands[k].name + "="), std::string::npos) << row.name;
+            EXPECT_THAT(r.out, HasSubstr(std::string(" ") + row.operands[k].name + "=")) << row.name;
     }
 }
 
@@ -338,7 +340,7 @@ TEST_F(TexgenTool, HelpAndVersion) {
     for (const char* option : {"--builtin vote|love|credits", "-o, --output FILE", "--layers FILE", "--init FILE",
                                "--disasm", "--time", "--asm FILE.vtx", "--ops", "-h, --help", "--version",
                                "Exit codes:"})
-        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+        EXPECT_THAT(r.out, HasSubstr(option)) << option;
     r = run("-h");
     EXPECT_EQ(r.exitCode, 0);
     r = run("--version");

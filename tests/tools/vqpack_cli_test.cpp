@@ -11,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/TestPaths.h"
 #include "tests/tools/PngWriting.h"
 #include "tools/pngio/PngFile.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -87,8 +91,8 @@ TEST_F(VqpackTool, PacksLosslesslyAndDecodesBackToTheSamePicture) {
     writeTestPng(dir_ / "in.png", 24, 16, false);
     const ToolRun pack = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "in.vq").string()});
     ASSERT_EQ(pack.exitCode, 0) << pack.err;
-    EXPECT_NE(pack.out.find("12 x 8 blocks"), std::string::npos) << pack.out;
-    EXPECT_NE(pack.out.find("PSNR inf dB"), std::string::npos) << pack.out;
+    EXPECT_THAT(pack.out, HasSubstr("12 x 8 blocks")) << pack.out;
+    EXPECT_THAT(pack.out, HasSubstr("PSNR inf dB")) << pack.out;
     EXPECT_EQ(fs::file_size(dir_ / "in.vq"), 16u + 3072u + 96u);
     EXPECT_EQ(slurp(dir_ / "in.vq").substr(0, 4), "VQPK");
 
@@ -109,7 +113,7 @@ TEST_F(VqpackTool, TwoRunsWriteTheSameBytes) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(slurp(dir_ / "a.vq"), slurp(dir_ / "b.vq"));
-    EXPECT_EQ(first.out.find("PSNR inf"), std::string::npos) << "expected a lossy picture: " << first.out;
+    EXPECT_THAT(first.out, Not(HasSubstr("PSNR inf"))) << "expected a lossy picture: " << first.out;
 }
 
 TEST_F(VqpackTool, BadInputFailsWithOneLineAndWritesNothing) {
@@ -180,11 +184,11 @@ TEST_F(VqpackTool, SaysWhatItDidAndWhatItCouldNot) {
     std::ofstream(dir_ / "seven.vq", std::ios::binary) << modeSeven;
     ToolRun run = runTool(dir_, {"--decode", (dir_ / "seven.vq").string(), "-o", (dir_ / "out.png").string()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("mode 7"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("mode 7")) << run.err;
 
     run = runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "packed.PNG").string()});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("ends in .png but the output is a packed picture"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("ends in .png but the output is a packed picture")) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "packed.PNG"));
     // A FIFO takes what it is given, whatever its name.
     ASSERT_EQ(mkfifo((dir_ / "fifo.png").c_str(), 0600), 0);
@@ -200,9 +204,9 @@ TEST_F(VqpackTool, SaysWhatItDidAndWhatItCouldNot) {
     ASSERT_TRUE(writePng((dir_ / "yellow.png").string(), 8, 8, 4, rgba.data(), &error)) << error;
     run = runTool(dir_, {"--mask", (dir_ / "yellow.png").string(), "-o", (dir_ / "yellow.vq").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("0 pixels differ from the thresholded input"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("PSNR"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("alpha ignored: 32 pixels are not opaque"), std::string::npos) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("0 pixels differ from the thresholded input")) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("PSNR"))) << run.out;
+    EXPECT_THAT(run.err, HasSubstr("alpha ignored: 32 pixels are not opaque")) << run.err;
     run = runTool(dir_, {(dir_ / "yellow.png").string(), "-o", (dir_ / "yellow.vq").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "velta-vqpack: " + (dir_ / "yellow.png").string() +
@@ -225,8 +229,8 @@ TEST_F(VqpackTool, SaysWhatItDidAndWhatItCouldNot) {
     ASSERT_TRUE(writePng((dir_ / "noise.png").string(), 80, 80, 3, noise.data(), &error)) << error;
     run = runTool(dir_, {"--mask", (dir_ / "noise.png").string(), "-o", (dir_ / "noise.vq").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out.find(" 0 pixels differ"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(" pixels differ from the thresholded input"), std::string::npos) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr(" 0 pixels differ"))) << run.out;
+    EXPECT_THAT(run.out, HasSubstr(" pixels differ from the thresholded input")) << run.out;
 }
 
 // Links, FIFOs, '-' and devices as outputs: tool_outputs_test.cpp, for every tool.
@@ -235,13 +239,13 @@ TEST_F(VqpackTool, OnStandardOutputTheSummaryMovesToStderr) {
     ToolRun run = runTool(dir_, {(dir_ / "in.png").string(), "-o", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, 4), "VQPK");
-    EXPECT_NE(run.err.find("PSNR"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("PSNR")) << run.err;
     EXPECT_EQ(run.err.rfind((dir_ / "in.png").string() + " (to standard output): ", 0), 0u) << run.err;
 
     ASSERT_EQ(runTool(dir_, {(dir_ / "in.png").string(), "-o", (dir_ / "in.vq").string()}).exitCode, 0);
     run = runTool(dir_, {"--decode", (dir_ / "in.vq").string(), "-o", (dir_ / "out.jpg").string()});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("does not end in .png"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("does not end in .png")) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "out.jpg"));
 }
 
@@ -293,7 +297,7 @@ TEST_F(VqpackTool, OversizedEndlessAndFolderInputsFailWithOneLine) {
         const ToolRun run = runTool(dir_, c.args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(lineCount(run.err), 1) << run.err;
-        EXPECT_NE(run.err.find(c.words), std::string::npos) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.words)) << run.err;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(packed));
     }
@@ -306,17 +310,17 @@ TEST_F(VqpackTool, MaxMemorySetsTheLimit) {
     ToolRun run = runTool(dir_, {png, "-o", vq, "--max-memory", "63"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(lineCount(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("a 4 x 4 picture needs 64 bytes, over the memory limit of 63 bytes"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("a 4 x 4 picture needs 64 bytes, over the memory limit of 63 bytes")) << run.err;
     EXPECT_FALSE(fs::exists(vq));
     ASSERT_EQ(runTool(dir_, {png, "-o", vq, "--max-memory", "64"}).exitCode, 0);
     // The packed file itself is 3092 bytes; reading it counts too.
     run = runTool(dir_, {"--decode", vq, "-o", out, "--max-memory", "3091"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("longer than 3091 bytes"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("longer than 3091 bytes")) << run.err;
     EXPECT_EQ(runTool(dir_, {"--decode", vq, "-o", out, "--max-memory", "4K"}).exitCode, 0);
     run = runTool(dir_, {png, "-o", vq, "--max-memory", "1.5G"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("--max-memory takes a size such as 512M or 2G, not '1.5G'"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("--max-memory takes a size such as 512M or 2G, not '1.5G'")) << run.err;
 }
 
 TEST_F(VqpackTool, WriteFailureGivesTheSystemsReason) {
@@ -327,7 +331,7 @@ TEST_F(VqpackTool, WriteFailureGivesTheSystemsReason) {
                                 "trap '' XFSZ; ulimit -f 1; ");
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(lineCount(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("File too large")) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "ok.vq"));
     EXPECT_FALSE(fs::exists(dir_ / "ok.vq.part"));
 }
@@ -353,7 +357,7 @@ TEST_F(VqpackTool, AnOutputThatIsTheInputIsRefused) {
         for (const std::string& a : c.args) args.push_back(a.find('.') != std::string::npos ? (dir_ / a).string() : a);
         const ToolRun r = runTool(dir_, args);
         EXPECT_EQ(r.exitCode, 2) << c.words;
-        EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.words)) << r.err;
     }
     EXPECT_EQ(slurp(dir_ / "packed.vq"), packedBytes);
     EXPECT_EQ(slurp(dir_ / "in.png"), picture);
@@ -362,8 +366,8 @@ TEST_F(VqpackTool, AnOutputThatIsTheInputIsRefused) {
 TEST_F(VqpackTool, HelpDescribesUsage) {
     const ToolRun run = runTool(dir_, {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("Usage: velta-vqpack"), std::string::npos);
-    EXPECT_NE(run.out.find("--decode"), std::string::npos);
+    EXPECT_THAT(run.out, HasSubstr("Usage: velta-vqpack"));
+    EXPECT_THAT(run.out, HasSubstr("--decode"));
     EXPECT_TRUE(run.err.empty());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "image/PackedImage.h"
@@ -22,6 +23,8 @@
 #include "tools/vqpack/PrincipalSplit.h"
 #include "tools/vqpack/Psnr.h"
 #include "tools/vqpack/SyntheticPicture.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -270,7 +273,7 @@ TEST(VqpackColour, RejectsSidesThatAreNotMultiplesOfTwo) {
         PackedFile file;
         std::string error;
         EXPECT_FALSE(packColour(blankPicture(size.first, size.second), file, &error));
-        EXPECT_NE(error.find("multiple of 2"), std::string::npos) << error;
+        EXPECT_THAT(error, HasSubstr("multiple of 2")) << error;
     }
 }
 

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/TestPaths.h"
 #include "tools/pngio/PngFile.h"
 #include "tools/vqpack/SyntheticPicture.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -107,7 +110,7 @@ TEST_F(VqpackProgress, QuietPrintsNothingOnATerminalAndStillWrites) {
     // Errors still speak.
     const TerminalRun bad = runOnTerminal({"--quiet", (dir_ / "missing.png").string(), "-o", output()});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.screen.find("missing.png"), std::string::npos) << bad.screen;
+    EXPECT_THAT(bad.screen, HasSubstr("missing.png")) << bad.screen;
 }
 
 TEST_F(VqpackProgress, OutputToFilesCarriesNoProgressLine) {
@@ -116,7 +119,7 @@ TEST_F(VqpackProgress, OutputToFilesCarriesNoProgressLine) {
                (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(slurp(dir_ / "err.txt"), "");
-    EXPECT_NE(slurp(dir_ / "out.txt").find("PSNR"), std::string::npos);
+    EXPECT_THAT(slurp(dir_ / "out.txt"), HasSubstr("PSNR"));
 }
 
 }  // namespace

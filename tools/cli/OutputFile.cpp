@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 
 namespace {
 

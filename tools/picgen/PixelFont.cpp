@@ -31,11 +31,6 @@ const Letter* find(char c) {
 
 }  // namespace
 
-int32_t pixelTextWidth(const std::string& text, int32_t scale) {
-    if (text.empty()) return 0;
-    return (static_cast<int32_t>(text.size()) * 6 - 1) * scale;
-}
-
 bool pixelTextLit(const std::string& text, int32_t left, int32_t top, int32_t scale, int32_t x, int32_t y) {
     if (x < left || y < top) return false;
     const int32_t fx = (x - left) / scale;

@@ -7,4 +7,3 @@
 // (left, top), each font pixel scale x scale pixels, letters 6 font pixels
 // apart. Unknown characters are blank.
 bool pixelTextLit(const std::string& text, int32_t left, int32_t top, int32_t scale, int32_t x, int32_t y);
-int32_t pixelTextWidth(const std::string& text, int32_t scale);

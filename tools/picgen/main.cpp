@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 #include "tools/cli/PrintableText.h"
 #include "tools/cli/StandardOutput.h"
 #include "tools/cli/Startup.h"

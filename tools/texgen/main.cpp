@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BuiltinPrograms.h"
+#include "programs/BuiltinPrograms.h"
 #include "image/MemoryLimit.h"
 #include "texgen/Disassembler.h"
 #include "texgen/GenLayerPool.h"
@@ -18,7 +18,7 @@
 #include "texgen/ProgramLoader.h"
 #include "texgen/ProgramRunner.h"
 #include "texgen/ProgramValidator.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 #include "tools/cli/OutputFile.h"
 #include "tools/cli/SameFile.h"
 #include "tools/cli/StandardOutput.h"

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/cli/OutputFile.h"
-
 namespace {
 
 void setError(std::string* error, const std::string& text) {
@@ -56,9 +54,3 @@ bool readFileBytes(const std::string& path, std::size_t maxBytes, std::vector<ui
     return true;
 }
 
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    std::string why;
-    if (writeOutputFile(path, bytes.data(), bytes.size(), why)) return true;
-    if (error) *error = why;
-    return false;
-}

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and writes for the tool. Every failure comes with its
+// Whole-file reads for the tool. Every failure comes with its
 // reason (the system's, where there is one) in *error.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,3 @@
 // /dev/zero) is refused once maxBytes + 1 bytes have come, before more is
 // held. A directory is refused before anything is read.
 bool readFileBytes(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes, std::string* error);
-// Writes as an OutputFile: a failed write leaves no file under the final
-// name, and a device or a link's target is written into, not replaced.
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

@@ -14,7 +14,7 @@
 #include "image/MemoryLimit.h"
 #include "image/PackedImage.h"
 #include "image/PixelImage.h"
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 #include "tools/cli/OutputFile.h"
 #include "tools/cli/PrintableText.h"
 #include "tools/cli/SameFile.h"

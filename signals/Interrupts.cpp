@@ -1,4 +1,4 @@
-#include "tools/cli/Interrupts.h"
+#include "signals/Interrupts.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/cli/ExitCode.h"
+#include "signals/SignalExit.h"
 
 namespace {
 

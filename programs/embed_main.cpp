@@ -1,6 +1,6 @@
 // velta-embed-programs OUTPUT.cpp NAME=PROGRAM.vtx...
 // Build-time helper: assembles texture-language programs and writes them as
-// C++ TextureProgram records named NAMEProgram (app/BuiltinPrograms.h), so
+// C++ TextureProgram records named NAMEProgram (programs/BuiltinPrograms.h), so
 // the show is built from the program texts in the tree. An error names the
 // file, line and column; OUTPUT is then not written (exit 1).
 #include <cstdio>
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string output = argv[1];
-    std::string text = "// Made at build time by velta-embed-programs from app/programs/; edit those.\n"
-                       "#include \"app/BuiltinPrograms.h\"\n\n#include <cstdint>\n";
+    std::string text = "// Made at build time by velta-embed-programs from programs/; edit those.\n"
+                       "#include \"programs/BuiltinPrograms.h\"\n\n#include <cstdint>\n";
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         const size_t equals = argument.find('=');
