@@ -1,5 +1,7 @@
 #include "app/Demo.h"
 
+#include <GL/gl.h>
+
 #include "app/BuiltinShow.h"
 #include "app/SceneBuilder.h"
 #include "layers/SceneState.h"
