@@ -81,7 +81,9 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
         pendingReplay_ = false;
         const int32_t fitted = fitToShow(show);
         if (fitted != show) {
-            // Moved into the shorter show: the music goes there too.
+            // Moved into the shorter show: the music goes there too (a
+            // scrub under way gives way).
+            endScrub();
             performSeek(fitted, clock, nextEvent);
             show = fitted;
         } else {
@@ -100,7 +102,7 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
 int32_t Transport::fitToShow(int32_t show) {
     endMoved_ = -1;
     const int32_t length = demo_.showModel ? demo_.showModel->lengthMs : 0;
-    if (length <= 0) return 0;
+    if (length <= 0) return show;
     bool moved = false;
     if (loopTo_ > length) {
         // Reaching the loop's end must come before the show's. A loop that

@@ -47,8 +47,9 @@ public:
     // new one to the show time it stands at, like a seek that leaves the
     // music where it is; pause, loop and speed stay. An edit must not end
     // the show under its editor: a loop's end past the new show's end moves
-    // to it (its start kept before it), and a show time past it goes to the
-    // loop's start, playing on, or without a loop to the last frame, paused.
+    // to it (a start past it too, keeping the loop's length), and a show
+    // time past it goes to the loop's start, playing on, or without a loop
+    // to the last frame, paused.
     void replayNow() { pendingReplay_ = true; }
     // Loop ends at the show time now, or with a tempo and `onBeat` at the
     // beat nearest to it. The loop runs while its start lies before its end;
