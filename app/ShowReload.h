@@ -7,7 +7,9 @@
 // old show plays on, and swapped in when they are ready (a save meanwhile
 // gives them up and starts again). Either way the show
 // is then replayed to the show time on the screen, as a seek does, with the
-// music left where it is and pause and loop as they were. A fault (in the
+// music left where it is and pause and loop as they were (a show that now
+// ends before them is played on within it, see Transport::replayNow; the
+// title says so). A fault (in the
 // show or in a picture) changes nothing that plays: it is reported once, and
 // again only when it changes, until a save fixes it.
 #include <cstdint>

@@ -33,6 +33,7 @@ std::string statusTitle(const Transport& transport, double framesPerSecond, cons
         std::snprintf(speed, sizeof speed, "  speed %g", transport.speed());
         title += speed;
     }
+    if (transport.endMoved() >= 0) title += "  end moved to " + seconds(transport.endMoved()) + " s";
     return title;
 }
 

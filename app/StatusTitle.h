@@ -10,9 +10,10 @@
 
 class Transport;
 
-// "velta  24.310 s  58 fps  960x720  paused  loop 24.000-30.000 s  speed 0.5";
-// the parts after the frame rate only when they apply (the size drawn while
-// dynamic resolution chooses it); with a tempo the bar and beat come first
+// "velta  24.310 s  58 fps  960x720  paused  loop 24.000-30.000 s  speed 0.5
+// end moved to 30.000 s"; the parts after the frame rate only when they apply
+// (the size drawn while dynamic resolution chooses it; the end a save moved
+// the transport back to); with a tempo the bar and beat come first
 // ("velta  5:3  8.750 s  60 fps  paused").
 std::string statusTitle(const Transport& transport, double framesPerSecond, const std::string& drawnSize = "");
 

@@ -60,7 +60,9 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
         anchorClock_ = clock;
     }
     if (pendingSeek_ >= 0) {
-        const int32_t target = pendingSeek_;
+        // A save and a seek in one pass: the seek's target may lie past the
+        // new show's end.
+        const int32_t target = pendingReplay_ ? fitToShow(pendingSeek_) : pendingSeek_;
         pendingSeek_ = -1;
         performSeek(target, clock, nextEvent);
         time = target;
@@ -77,13 +79,16 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
     int32_t show = clockToShow(clock);
     if (pendingReplay_) {
         pendingReplay_ = false;
-        if (show != withinShow(show)) {
-            // The show got shorter than where it stood: its last moment.
-            show = withinShow(show);
-            anchorShow_ = show;
-            anchorClock_ = clock;
+        const int32_t fitted = fitToShow(show);
+        if (fitted != show) {
+            // Moved into the shorter show: the music goes there too (a
+            // scrub under way gives way).
+            endScrub();
+            performSeek(fitted, clock, nextEvent);
+            show = fitted;
+        } else {
+            nextEvent = replayShowTo(demo_, show);
         }
-        nextEvent = replayShowTo(demo_, show);
     }
     // Reaching the loop's end while playing: back to its start, music too.
     if (looping() && !paused_ && show > lastShow_ && lastShow_ <= loopTo_ && show >= loopTo_) {
@@ -92,6 +97,42 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
     }
     lastShow_ = show;
     time = show;
+}
+
+int32_t Transport::fitToShow(int32_t show) {
+    endMoved_ = -1;
+    const int32_t length = demo_.showModel ? demo_.showModel->lengthMs : 0;
+    if (length <= 0) return show;
+    bool moved = false;
+    if (loopTo_ > length) {
+        // Reaching the loop's end must come before the show's. A loop that
+        // lay wholly past the new end keeps its length, ending there.
+        moved = true;
+        if (looping() && loopFrom_ >= length) loopFrom_ = std::max(0, length - (loopTo_ - loopFrom_));
+        loopTo_ = length;
+    }
+    if (show >= length) {
+        // Ending the show would end the editing: the loop plays on from its
+        // start; without one the last frame waits, paused, for a key.
+        moved = true;
+        if (looping()) {
+            show = loopFrom_;
+        } else {
+            show = length - 1;
+            paused_ = true;
+            FSOUND_SetPaused(0, true);
+        }
+    }
+    if (moved) {
+        used_ = true;
+        endMoved_ = length;
+    }
+    return show;
+}
+
+void Transport::commanded() {
+    used_ = true;
+    endMoved_ = -1;
 }
 
 void Transport::scrub(int32_t clock) {
@@ -127,7 +168,7 @@ void Transport::seekWhilePaused(int32_t target) {
 int32_t Transport::showTime() const { return pendingSeek_ >= 0 ? pendingSeek_ : lastShow_; }
 
 void Transport::togglePause() {
-    used_ = true;
+    commanded();
     paused_ = !paused_;
     // Paused on the frame on the screen; played on from it.
     anchorShow_ = lastShow_;
@@ -138,13 +179,13 @@ void Transport::togglePause() {
 }
 
 void Transport::seekTo(int32_t ms) {
-    used_ = true;
+    commanded();
     seekWhilePaused(withinShow(ms));
 }
 
 void Transport::stepFrame(int direction) {
     if (!paused_) togglePause();
-    used_ = true;
+    commanded();
     const int32_t now = showTime();
     // The first frame after the show time, or the last one before it.
     const int64_t frame = direction > 0 ? framesBefore(now + 1, kReplayRate) : framesBefore(now, kReplayRate) - 1;
@@ -166,12 +207,12 @@ int32_t Transport::markTime(bool onBeat) const {
 }
 
 void Transport::markLoopStart(bool onBeat) {
-    used_ = true;
+    commanded();
     loopFrom_ = markTime(onBeat);
 }
 
 void Transport::markLoopEnd(bool onBeat) {
-    used_ = true;
+    commanded();
     const ShowTempo beat = tempo();
     // The show's length is a loop's end too, though no frame shows it.
     const int32_t length = demo_.showModel ? demo_.showModel->lengthMs : 0;
@@ -181,7 +222,7 @@ void Transport::markLoopEnd(bool onBeat) {
 
 void Transport::seekEvent(int direction) {
     if (!demo_.showModel) return;
-    used_ = true;
+    commanded();
     const int32_t now = showTime();
     const auto& events = demo_.showModel->events;
     int32_t target = -1;
@@ -198,7 +239,7 @@ void Transport::seekEvent(int direction) {
 void Transport::seekBar(int direction) {
     const ShowTempo beat = tempo();
     if (beat.bpm <= 0) return;
-    used_ = true;
+    commanded();
     const double at = beatAt(beat, showTime()) + direction * beat.beatsPerBar;
     // Before the first beat's bar: the show's start.
     seekWhilePaused(withinShow(at < 0 ? 0 : beatTimeMs(beat, at)));

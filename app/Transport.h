@@ -45,7 +45,11 @@ public:
     void stepFrame(int direction);
     // The scene's show was replaced (read again): the next pass replays the
     // new one to the show time it stands at, like a seek that leaves the
-    // music where it is; pause, loop and speed stay.
+    // music where it is; pause, loop and speed stay. An edit must not end
+    // the show under its editor: a loop's end past the new show's end moves
+    // to it (a start past it too, keeping the loop's length), and a show
+    // time past it goes to the loop's start, playing on, or without a loop
+    // to the last frame, paused.
     void replayNow() { pendingReplay_ = true; }
     // Loop ends at the show time now, or with a tempo and `onBeat` at the
     // beat nearest to it. The loop runs while its start lies before its end;
@@ -69,6 +73,9 @@ public:
     int32_t loopFrom() const { return loopFrom_; }
     int32_t loopTo() const { return loopTo_; }
     double speed() const { return speed_; }
+    // The new show's length when a replay moved the show time or the loop's
+    // end back into it, until the next command or replay; -1: none.
+    int32_t endMoved() const { return endMoved_; }
     // An option or a command has been used: worth showing where the show is.
     bool used() const { return used_; }
     // Paused with nothing left to perform: the picture stays as it is until
@@ -86,6 +93,8 @@ private:
     void endScrub();
     void seekWhilePaused(int32_t target);
     int32_t markTime(bool onBeat) const;
+    int32_t fitToShow(int32_t show);
+    void commanded();
 
     Demo& demo_;
     FSOUND_STREAM* music_;
@@ -98,6 +107,7 @@ private:
     bool reanchor_ = false;     // resumed: the next pass restarts the clock mapping
     int32_t pendingSeek_ = -1;  // -1: none
     bool pendingReplay_ = false;
+    int32_t endMoved_ = -1;
     // Show time = anchorShow_ + (clock - anchorClock_) * speed while playing.
     int32_t anchorShow_ = 0;
     int32_t anchorClock_ = 0;

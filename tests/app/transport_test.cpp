@@ -200,6 +200,96 @@ TEST_F(TransportTest, PauseAndSpeedReachTheMusic) {
     EXPECT_FALSE(FSOUND_GetPaused(0));
 }
 
+// A save that ends the show before where it stands (or before the loop's
+// end) must not end the show under its editor: it plays on within the new
+// show, and the title says so. Without an edit the show's end still ends it.
+TEST_F(TransportTest, AShowSavedShorterPlaysOnWithinItsNewEnd) {
+    const auto show = [](const char* length) {
+        auto model = std::make_shared<ShowModel>();
+        ShowError error;
+        EXPECT_TRUE(readShow(std::string("show length=") + length +
+                                 "\nsprite s\nslot a\nat 0s\nput s slot=a\nat 3s\nset s alpha=0.5\n",
+                             "", *model, &error))
+            << error.message;
+        return model;
+    };
+    const std::shared_ptr<ShowModel> longer = show("30s"), shorter = show("10s");
+    Demo edited;
+    edited.showModel = longer;
+    ASSERT_TRUE(edited.init());
+    FSOUND_STREAM* music = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playTone("transport_shorter", 40.0, music));
+
+    struct Case {
+        const char* what;
+        int32_t start, loopFrom, loopTo;
+        bool paused;
+        // After the save (at clock 100): the show time, paused or not, the loop.
+        int32_t at;
+        bool pausedAt;
+        int32_t loopFromAt, loopToAt;
+        bool moved;  // the title says "end moved to 10.000 s"
+    };
+    const Case cases[] = {
+        {"past the new end, no loop: its last frame, paused", 20000, 0, 0, false, 9999, true, 0, 0, true},
+        {"paused past the new end", 20000, 0, 0, true, 9999, true, 0, 0, true},
+        {"a loop from before the new end: its start", 20000, 2000, 30000, false, 2000, false, 2000, 10000, true},
+        {"a loop wholly past the new end keeps its length", 13000, 12000, 16000, false, 6000, false, 6000, 10000,
+         true},
+        {"paused in a loop", 20000, 2000, 30000, true, 2000, true, 2000, 10000, true},
+        {"before the new end, the loop's end past it", 4000, 2000, 30000, false, 4100, false, 2000, 10000, true},
+        {"before the new end, no loop: nothing moves", 4000, 0, 0, false, 4100, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edited.showModel = longer;
+        FSOUND_SetPaused(0, false);
+        TransportSettings settings;
+        settings.startMs = c.start;
+        settings.loopFrom = c.loopFrom;
+        settings.loopTo = c.loopTo;
+        settings.paused = c.paused;
+        Transport transport(edited, settings, music);
+        int32_t next = 0;
+        const auto pass = [&](int32_t clock) {
+            int32_t time = clock;
+            transport.beforePass(time, next);
+            if (next >= 0 && time >= next) next = runTimelineEvent(next, edited);
+            return time;
+        };
+        ASSERT_EQ(pass(0), c.start);
+
+        edited.showModel = shorter;
+        transport.replayNow();
+        EXPECT_EQ(pass(100), c.at);
+        EXPECT_EQ(transport.paused(), c.pausedAt);
+        EXPECT_EQ(FSOUND_GetPaused(0), c.pausedAt) << "the music pauses with the picture";
+        EXPECT_EQ(transport.loopFrom(), c.loopFromAt);
+        EXPECT_EQ(transport.loopTo(), c.loopToAt);
+        if (c.at < c.start) {
+            EXPECT_NEAR(FSOUND_Stream_GetTime(music), c.at, 300) << "the music went with it";
+        }
+        const std::string title = statusTitle(transport, 60.0);
+        EXPECT_EQ(title.find("  end moved to 10.000 s") != std::string::npos, c.moved) << title;
+
+        // Twelve seconds more: within the new show, looping or held; only
+        // the show that was not moved plays on to its end, as ever.
+        int32_t latest = 0;
+        for (int32_t clock = 200; clock <= 12100 && next != -1; clock += 100) latest = pass(clock);
+        EXPECT_EQ(next == -1, !c.moved) << "the show ended at " << latest;
+        if (c.moved) {
+            EXPECT_LT(latest, 10000);
+        }
+        if (c.pausedAt) {
+            EXPECT_EQ(latest, c.at);
+        }
+        // The note stays until a command.
+        EXPECT_EQ(transport.endMoved(), c.moved ? 10000 : -1);
+        transport.togglePause();
+        EXPECT_EQ(transport.endMoved(), -1);
+    }
+}
+
 TEST_F(TransportTest, TheStatusNamesTimeRateAndState) {
     TransportSettings settings;
     settings.startMs = 24317;

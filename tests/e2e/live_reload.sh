@@ -7,7 +7,11 @@
 #   shows too;
 # - a broken line puts its place into the title and on stderr (once, however
 #   often it is saved), and the show keeps playing: the title still counts;
-# - fixing it clears the title. Escape ends it with exit code 0.
+# - fixing it clears the title;
+# - a save that ends the show before the loop plays the loop within the new
+#   show, and the title says so; Escape ends it with exit code 0;
+# - played without a loop, such a save holds the new show's last frame,
+#   paused, and says so; Escape ends it with exit code 0.
 VELTA=$1
 . "$(dirname "$0")/lib.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -81,5 +85,25 @@ kill -0 "$velta_pid" || fail "velta ended on a fault"
 save "$work/keys.show"
 wait_title '^velta  3\.[0-9]{3} s  [0-9]+ fps  loop 3\.000-3\.600 s$'
 
+# The show made 2 s long, under the loop and the show time: the loop keeps
+# its 0.6 s, ending at the new end, and plays on.
+sed -e 's/^show length=20s/show length=2s/' -e '/^at 2s/,$d' "$work/original.show" > "$work/short.show"
+cmp -s "$work/short.show" "$work/original.show" && fail "the example's length is not where the test expects it"
+save "$work/short.show"
+moved='^velta  1\.[0-9]{3} s  [0-9]+ fps  loop 1\.400-2\.000 s  end moved to 2\.000 s$'
+wait_title "$moved"
+first=$(xdotool getwindowname "$id")
+sleep 1.5
+wait_title "$moved"
+[ "$title" != "$first" ] || fail "the loop stopped playing after the show got shorter"
+escape_ends_show "$id"
+
+save "$work/original.show"
+start_velta "$show" --windowed --start 5000
+id=$(wait_window '^velta  [0-9.]+ s') || exit 1
+save "$work/short.show"
+wait_title '^velta  1\.999 s  [0-9]+ fps  paused  end moved to 2\.000 s$'
+sleep 1
+kill -0 "$velta_pid" || fail "velta ended at the new end"
 escape_ends_show "$id"
 echo "ok"
