@@ -96,6 +96,12 @@ void VGL_NAME(Frustum)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble 
 void VGL_NAME(Translatef)(GLfloat x, GLfloat y, GLfloat z);
 void VGL_NAME(Rotatef)(GLfloat angle, GLfloat x, GLfloat y, GLfloat z);
 void VGL_NAME(Scalef)(GLfloat x, GLfloat y, GLfloat z);
+void VGL_NAME(PushMatrix)(void);
+void VGL_NAME(PopMatrix)(void);
+
+// Attribute groups.
+void VGL_NAME(PushAttrib)(GLbitfield mask);
+void VGL_NAME(PopAttrib)(void);
 
 // Immediate mode.
 void VGL_NAME(Begin)(GLenum mode);
@@ -121,6 +127,10 @@ void VGL_NAME(TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsi
                           GLint border, GLenum format, GLenum type, const GLvoid* pixels);
 void VGL_NAME(TexParameteri)(GLenum target, GLenum pname, GLint param);
 void VGL_NAME(TexEnvi)(GLenum target, GLenum pname, GLint param);
+void VGL_NAME(TexEnvfv)(GLenum target, GLenum pname, const GLfloat* params);
+void VGL_NAME(GetTexEnviv)(GLenum target, GLenum pname, GLint* params);
+void VGL_NAME(GetTexEnvfv)(GLenum target, GLenum pname, GLfloat* params);
+void VGL_NAME(ActiveTexture)(GLenum texture);
 void VGL_NAME(PixelStorei)(GLenum pname, GLint param);
 GLint VGLU_NAME(Build2DMipmaps)(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
                                 GLenum type, const void* data);
