@@ -1,7 +1,8 @@
 #pragma once
 // The library's own state: what OpenGL 1.1 keeps that ES 2.0 does not
-// (matrices, current attributes, the primitive being built, client arrays,
-// texture sampling and environment), and the program that draws it. State
+// (matrices and their stacks, the attribute stack, current attributes, the
+// primitive being built, client arrays, texture sampling, both units'
+// environments), and the program that draws it. State
 // ES 2.0 keeps itself (blending, depth, culling, viewport, masks) is passed
 // through and asked back from it. Private to webgl/.
 #include <GL/gl.h>
