@@ -68,8 +68,11 @@ void VGL_NAME(DrawElements)(GLenum mode, GLsizei count, GLenum type, const GLvoi
         Vertex& v = vertices[i];
         fetch(s.vertexArray, i, v.position);
         std::copy(s.colour, s.colour + 4, v.colour);
-        if (s.texCoordArray.enabled) fetch(s.texCoordArray, i, v.texCoord);
-        else std::copy(s.texCoord, s.texCoord + 4, v.texCoord);
+        // The arrays are unit 0's (glClientActiveTexture takes only it);
+        // unit 1 has its current coordinate.
+        if (s.texCoordArray.enabled) fetch(s.texCoordArray, i, v.texCoord[0]);
+        else std::copy(s.units[0].texCoord, s.units[0].texCoord + 4, v.texCoord[0]);
+        std::copy(s.units[1].texCoord, s.units[1].texCoord + 4, v.texCoord[1]);
     }
     if (last < 65536) {
         std::vector<uint16_t> narrow(wide.begin(), wide.end());

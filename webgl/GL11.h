@@ -10,12 +10,22 @@
 // libGL and this library and compare them; underneath they call libGL's own
 // ES 2.0-level entry points (a GL 2.0 context or newer must be current).
 //
-// The subset (one thread, one texture unit; the library's state is kept per
+// The subset (one thread, two texture units; the library's state is kept per
 // WebGL context, as GL keeps its own; natively there is one context):
 // - Matrices: glMatrixMode (GL_MODELVIEW, GL_PROJECTION), glLoadIdentity,
-//   glOrtho, glFrustum, glTranslatef, glRotatef, glScalef; no stacks (the
-//   show never pushes). Computed in float in the order Mesa computes them,
-//   so glGetFloatv(GL_MODELVIEW_MATRIX / GL_PROJECTION_MATRIX) equals Mesa's.
+//   glOrtho, glFrustum, glTranslatef, glRotatef, glScalef, glPushMatrix,
+//   glPopMatrix (32 deep each, as Mesa; overflow and underflow abort).
+//   Computed in float in the order Mesa computes them, so
+//   glGetFloatv(GL_MODELVIEW_MATRIX / GL_PROJECTION_MATRIX) equals Mesa's.
+// - Attribute groups: glPushAttrib/glPopAttrib with any of GL_CURRENT_BIT,
+//   GL_ENABLE_BIT, GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_POLYGON_BIT,
+//   GL_TEXTURE_BIT, GL_TRANSFORM_BIT (16 deep), restoring what of each the
+//   library has: the current colour and both units' coordinates; the enables
+//   below, both units' texturing; blending, its factors, the clear colour and
+//   colour mask; depth test, function, clear value and mask; culling, cull
+//   face and front face; both units' bindings and environments and the
+//   active unit; the matrix mode. Texture objects' own parameters and the
+//   blend equation (never set here) are not saved.
 // - Immediate mode: glBegin(GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_QUADS),
 //   glEnd, glVertex2f/3f, glTexCoord2f, glColor3f/4f (colours clamped to
 //   0..1 as fixed-function lighting-off does). No normals: the show lights
@@ -31,13 +41,23 @@
 //   rows per GL_UNPACK_ALIGNMENT), glTexParameteri
 //   (GL_TEXTURE_MIN/MAG_FILTER, GL_TEXTURE_WRAP_S/T: GL_REPEAT,
 //   GL_CLAMP_TO_EDGE, GL_CLAMP with its black transparent border), glTexEnvi
-//   (GL_TEXTURE_ENV_MODE: GL_MODULATE, GL_REPLACE, GL_DECAL), glEnable/
+//   (GL_TEXTURE_ENV_MODE: GL_MODULATE, GL_REPLACE, GL_DECAL, GL_COMBINE;
+//   GL_COMBINE_RGB/ALPHA: GL_REPLACE, GL_MODULATE, GL_INTERPOLATE;
+//   GL_SOURCEn_RGB/ALPHA: GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT,
+//   GL_PRIMARY_COLOR; GL_OPERANDn_RGB: GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+//   GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA; GL_OPERANDn_ALPHA the two alpha
+//   ones; no scales), glTexEnvfv (GL_TEXTURE_ENV_COLOR, clamped),
+//   glGetTexEnviv/glGetTexEnvfv for those, glEnable/
 //   glDisable(GL_TEXTURE_2D), glPixelStorei(GL_UNPACK_ALIGNMENT,
 //   GL_PACK_ALIGNMENT). Wrapping and filtering are done in the shader, so any
 //   size repeats (WebGL 1 repeats only powers of two). A texture without an
 //   image, or with a mipmap minification filter (no levels are ever made),
-//   is incomplete: it draws as if texturing were off, as GL says. Different
-//   minification and magnification filters abort.
+//   is incomplete: its unit passes on what it was given, as GL says.
+//   Different minification and magnification filters abort.
+// - Texture units: glActiveTexture / glActiveTextureARB (GL_TEXTURE0,
+//   GL_TEXTURE1), each unit with its own texturing, binding, environment
+//   and current coordinate (unit 1's set by glMultiTexCoord*ARB; client
+//   arrays are unit 0's: glClientActiveTextureARB takes GL_TEXTURE0 only).
 // - Raster state: glEnable/glDisable/glIsEnabled(GL_BLEND, GL_DEPTH_TEST,
 //   GL_CULL_FACE, GL_SCISSOR_TEST, GL_TEXTURE_2D; glIsEnabled also
 //   GL_STENCIL_TEST, GL_COLOR_LOGIC_OP: never on), glBlendFunc,
@@ -48,11 +68,13 @@
 //   ...", GL_EXTENSIONS "GL_ARB_multitexture GL_EXT_bgra"); glGetIntegerv,
 //   glGetFloatv, glGetBooleanv for the names listed at their definition
 //   (matrices, current colour and texture coordinate, clear colour, write
-//   masks, viewport, scissor box, blend/depth/cull state, bindings,
-//   GL_MAX_TEXTURE_UNITS_ARB = 1, GL_MAX_TEXTURE_SIZE, GL_MAX_VIEWPORT_DIMS).
+//   masks, viewport, scissor box, blend/depth/cull state and the blend
+//   factors per colour and alpha, the active unit and its binding, texturing
+//   and coordinate, the stack depths, GL_MAX_TEXTURE_UNITS_ARB = 2,
+//   GL_MAX_TEXTURE_SIZE, GL_MAX_VIEWPORT_DIMS).
 // - GL_ARB_multitexture through vglGetProcAddress (all 34 entry points the
 //   extension registry loads): glActiveTextureARB/glClientActiveTextureARB
-//   take GL_TEXTURE0_ARB, glMultiTexCoord*ARB set unit 0's coordinate.
+//   as above, glMultiTexCoord*ARB set a unit's coordinate.
 // - gluBuild2DMipmaps exists only so that the texture code links; calling it
 //   aborts.
 //
@@ -68,7 +90,8 @@
 // attributes) only for indices above 65535. The platform's wglGetProcAddress
 // answers with vglGetProcAddress. The first draw compiles the program; the
 // library owns ES state it uses for that (program, array and element buffer
-// bindings, attribute arrays 0-2, the unpack and pack alignments) and leaves
+// bindings, attribute arrays 0-3, the unpack and pack alignments; the ES
+// active texture unit follows the library's) and leaves
 // the program and buffers unbound after each draw.
 //
 // Errors GL would record for valid-but-refused calls (a zero-width frustum)
@@ -96,6 +119,12 @@ void VGL_NAME(Frustum)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble 
 void VGL_NAME(Translatef)(GLfloat x, GLfloat y, GLfloat z);
 void VGL_NAME(Rotatef)(GLfloat angle, GLfloat x, GLfloat y, GLfloat z);
 void VGL_NAME(Scalef)(GLfloat x, GLfloat y, GLfloat z);
+void VGL_NAME(PushMatrix)(void);
+void VGL_NAME(PopMatrix)(void);
+
+// Attribute groups.
+void VGL_NAME(PushAttrib)(GLbitfield mask);
+void VGL_NAME(PopAttrib)(void);
 
 // Immediate mode.
 void VGL_NAME(Begin)(GLenum mode);
@@ -121,6 +150,10 @@ void VGL_NAME(TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsi
                           GLint border, GLenum format, GLenum type, const GLvoid* pixels);
 void VGL_NAME(TexParameteri)(GLenum target, GLenum pname, GLint param);
 void VGL_NAME(TexEnvi)(GLenum target, GLenum pname, GLint param);
+void VGL_NAME(TexEnvfv)(GLenum target, GLenum pname, const GLfloat* params);
+void VGL_NAME(GetTexEnviv)(GLenum target, GLenum pname, GLint* params);
+void VGL_NAME(GetTexEnvfv)(GLenum target, GLenum pname, GLfloat* params);
+void VGL_NAME(ActiveTexture)(GLenum texture);
 void VGL_NAME(PixelStorei)(GLenum pname, GLint param);
 GLint VGLU_NAME(Build2DMipmaps)(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
                                 GLenum type, const void* data);

@@ -9,11 +9,13 @@
 
 // X(return type, name without gl, parameters, arguments)
 #define VGL_ES2_CALLS(X)                                                                                    \
+    X(void, ActiveTexture, (GLenum t), (t))                                                                \
     X(void, AttachShader, (GLuint p, GLuint s), (p, s))                                                    \
     X(void, BindAttribLocation, (GLuint p, GLuint i, const GLchar* n), (p, i, n))                          \
     X(void, BindBuffer, (GLenum t, GLuint b), (t, b))                                                      \
     X(void, BindTexture, (GLenum t, GLuint x), (t, x))                                                     \
     X(void, BlendFunc, (GLenum s, GLenum d), (s, d))                                                       \
+    X(void, BlendFuncSeparate, (GLenum s, GLenum d, GLenum sa, GLenum da), (s, d, sa, da))                 \
     X(void, BufferData, (GLenum t, GLsizeiptr n, const void* d, GLenum u), (t, n, d, u))                   \
     X(void, Clear, (GLbitfield m), (m))                                                                    \
     X(void, ClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                        \
@@ -60,8 +62,11 @@
       (t, l, i, w, h, b, f, y, p))                                                                         \
     X(void, TexParameteri, (GLenum t, GLenum p, GLint v), (t, p, v))                                       \
     X(void, Uniform1f, (GLint l, GLfloat x), (l, x))                                                       \
+    X(void, Uniform1fv, (GLint l, GLsizei n, const GLfloat* v), (l, n, v))                                 \
     X(void, Uniform1i, (GLint l, GLint x), (l, x))                                                         \
-    X(void, Uniform2f, (GLint l, GLfloat x, GLfloat y), (l, x, y))                                         \
+    X(void, Uniform2fv, (GLint l, GLsizei n, const GLfloat* v), (l, n, v))                                 \
+    X(void, Uniform3fv, (GLint l, GLsizei n, const GLfloat* v), (l, n, v))                                 \
+    X(void, Uniform4fv, (GLint l, GLsizei n, const GLfloat* v), (l, n, v))                                 \
     X(void, UniformMatrix4fv, (GLint l, GLsizei n, GLboolean t, const GLfloat* v), (l, n, t, v))           \
     X(void, UseProgram, (GLuint p), (p))                                                                   \
     X(void, VertexAttrib4fv, (GLuint i, const GLfloat* v), (i, v))                                         \

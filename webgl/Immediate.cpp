@@ -11,9 +11,10 @@ namespace {
 void emit(float x, float y, float z) {
     State& s = state();
     if (s.primitive == kNoPrimitive) unsupported("glVertex", "outside glBegin/glEnd");
-    Vertex v{{x, y, z, 1.0f}, {}, {}};
+    Vertex v{{x, y, z, 1.0f}, {}, {{}, {}}};
     std::copy(s.colour, s.colour + 4, v.colour);
-    std::copy(s.texCoord, s.texCoord + 4, v.texCoord);
+    for (int unit = 0; unit < kUnits; ++unit)
+        std::copy(s.units[unit].texCoord, s.units[unit].texCoord + 4, v.texCoord[unit]);
     s.vertices.push_back(v);
 }
 
@@ -58,7 +59,7 @@ void VGL_NAME(Vertex2f)(GLfloat x, GLfloat y) { emit(x, y, 0.0f); }
 void VGL_NAME(Vertex3f)(GLfloat x, GLfloat y, GLfloat z) { emit(x, y, z); }
 
 void VGL_NAME(TexCoord2f)(GLfloat s, GLfloat t) {
-    float* c = state().texCoord;
+    float* c = state().units[0].texCoord;
     c[0] = s;
     c[1] = t;
     c[2] = 0.0f;

@@ -1,8 +1,21 @@
-// glMatrixMode, glLoadIdentity, glOrtho, glFrustum, glTranslatef, glRotatef, glScalef.
+// glMatrixMode, glLoadIdentity, glOrtho, glFrustum, glTranslatef, glRotatef,
+// glScalef, glPushMatrix, glPopMatrix.
+#include <string>
+#include <vector>
+
 #include "webgl/GL11.h"
 #include "webgl/State.h"
 
 using namespace vgl;
+
+namespace {
+
+std::vector<Matrix>& currentStack() {
+    State& s = state();
+    return s.matrixMode == GL_PROJECTION ? s.projectionStack : s.modelviewStack;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -30,5 +43,21 @@ void VGL_NAME(Translatef)(GLfloat x, GLfloat y, GLfloat z) { translate(currentMa
 void VGL_NAME(Rotatef)(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { rotate(currentMatrix(), angle, x, y, z); }
 
 void VGL_NAME(Scalef)(GLfloat x, GLfloat y, GLfloat z) { scale(currentMatrix(), x, y, z); }
+
+// GL would record a stack overflow or underflow and go on: here it is the
+// caller's fault, named.
+void VGL_NAME(PushMatrix)(void) {
+    std::vector<Matrix>& stack = currentStack();
+    if (stack.size() + 1 >= static_cast<size_t>(kMatrixStackDepth))
+        unsupported("glPushMatrix", "more than " + std::to_string(kMatrixStackDepth) + " matrices");
+    stack.push_back(currentMatrix());
+}
+
+void VGL_NAME(PopMatrix)(void) {
+    std::vector<Matrix>& stack = currentStack();
+    if (stack.empty()) unsupported("glPopMatrix", "nothing pushed");
+    currentMatrix() = stack.back();
+    stack.pop_back();
+}
 
 }  // extern "C"

@@ -1,7 +1,8 @@
-// GL_ARB_multitexture with its one texture unit, and the entry points by name.
+// GL_ARB_multitexture with its two texture units (client arrays on unit 0 only), and the entry points by name.
 #include <cstring>
 
 #include "webgl/GL11.h"
+#include "webgl/Gles2.h"
 #include "webgl/State.h"
 
 using namespace vgl;
@@ -14,9 +15,14 @@ void requireUnit0(const char* call, GLenum unit) {
     if (unit != kTexture0) unsupported(call, "texture unit " + hexName(unit) + " (only GL_TEXTURE0_ARB)");
 }
 
+void requireUnit(const char* call, GLenum unit) {
+    if (unit < kTexture0 || unit >= kTexture0 + kUnits)
+        unsupported(call, "texture unit " + hexName(unit) + " (GL_TEXTURE0_ARB and GL_TEXTURE1_ARB)");
+}
+
 void setCoordinate(const char* call, GLenum unit, double s, double t, double r, double q) {
-    requireUnit0(call, unit);
-    float* c = state().texCoord;
+    requireUnit(call, unit);
+    float* c = state().units[unit - kTexture0].texCoord;
     c[0] = static_cast<float>(s);
     c[1] = static_cast<float>(t);
     c[2] = static_cast<float>(r);
@@ -59,7 +65,18 @@ VGL_MULTITEXCOORD(f, GLfloat)
 VGL_MULTITEXCOORD(i, GLint)
 VGL_MULTITEXCOORD(s, GLshort)
 
-void VGL_NAME(ActiveTextureARB)(GLenum texture) { requireUnit0("glActiveTextureARB", texture); }
+// The ES context's active unit follows, so that binding and uploading reach
+// the unit's own ES texture.
+void VGL_NAME(ActiveTexture)(GLenum texture) {
+    requireUnit("glActiveTexture", texture);
+    state().activeUnit = static_cast<int>(texture - kTexture0);
+    es::ActiveTexture(texture);
+}
+
+void VGL_NAME(ActiveTextureARB)(GLenum texture) {
+    requireUnit("glActiveTextureARB", texture);
+    VGL_NAME(ActiveTexture)(texture);
+}
 
 void VGL_NAME(ClientActiveTextureARB)(GLenum texture) { requireUnit0("glClientActiveTextureARB", texture); }
 

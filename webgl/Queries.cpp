@@ -13,8 +13,6 @@ namespace {
 constexpr GLenum kMaxTextureUnits = 0x84E2;   // GL_MAX_TEXTURE_UNITS_ARB
 constexpr GLenum kFramebufferBinding = 0x8CA6;
 constexpr GLenum kBlendEquation = 0x8009;    // GL_BLEND_EQUATION, ES's GL_BLEND_EQUATION_RGB
-constexpr GLenum kBlendSrcRgb = 0x80C9;
-constexpr GLenum kBlendDstRgb = 0x80C8;
 
 const char* esString(GLenum name) {
     const char* text = reinterpret_cast<const char*>(es::GetString(name));
@@ -57,10 +55,22 @@ void VGL_NAME(GetIntegerv)(GLenum pname, GLint* params) {
             *params = static_cast<GLint>(s.matrixMode);
             return;
         case kMaxTextureUnits:
-            *params = 1;
+            *params = kUnits;
+            return;
+        case GL_ACTIVE_TEXTURE:
+            *params = static_cast<GLint>(GL_TEXTURE0 + s.activeUnit);
+            return;
+        case GL_MODELVIEW_STACK_DEPTH:
+            *params = static_cast<GLint>(s.modelviewStack.size()) + 1;
+            return;
+        case GL_PROJECTION_STACK_DEPTH:
+            *params = static_cast<GLint>(s.projectionStack.size()) + 1;
+            return;
+        case GL_ATTRIB_STACK_DEPTH:
+            *params = static_cast<GLint>(s.attribStack.size());
             return;
         case GL_TEXTURE_BINDING_2D:
-            *params = static_cast<GLint>(s.boundTexture);
+            *params = static_cast<GLint>(activeUnit().boundTexture);
             return;
         case GL_UNPACK_ALIGNMENT:
             *params = s.unpackAlignment;
@@ -69,11 +79,17 @@ void VGL_NAME(GetIntegerv)(GLenum pname, GLint* params) {
             *params = s.packAlignment;
             return;
         case GL_BLEND_SRC:
-            es::GetIntegerv(kBlendSrcRgb, params);
+            es::GetIntegerv(GL_BLEND_SRC_RGB, params);
             return;
         case GL_BLEND_DST:
-            es::GetIntegerv(kBlendDstRgb, params);
+            es::GetIntegerv(GL_BLEND_DST_RGB, params);
             return;
+        case GL_BLEND_SRC_RGB:
+        case GL_BLEND_DST_RGB:
+        case GL_BLEND_SRC_ALPHA:
+        case GL_BLEND_DST_ALPHA:
+        case GL_BLEND_EQUATION_ALPHA:
+        case GL_DEPTH_WRITEMASK:
         case GL_VIEWPORT:
         case GL_SCISSOR_BOX:
         case kBlendEquation:
@@ -103,7 +119,7 @@ void VGL_NAME(GetFloatv)(GLenum pname, GLfloat* params) {
             std::copy(s.colour, s.colour + 4, params);
             return;
         case GL_CURRENT_TEXTURE_COORDS:
-            std::copy(s.texCoord, s.texCoord + 4, params);
+            std::copy(activeUnit().texCoord, activeUnit().texCoord + 4, params);
             return;
         case GL_COLOR_CLEAR_VALUE:
         case GL_DEPTH_CLEAR_VALUE:

@@ -17,7 +17,7 @@ bool passedThrough(GLenum cap) {
 
 void setCapability(const char* call, GLenum cap, bool on) {
     if (cap == GL_TEXTURE_2D) {
-        state().texturing = on;
+        activeUnit().texturing = on;
     } else if (passedThrough(cap)) {
         if (on) es::Enable(cap);
         else es::Disable(cap);
@@ -35,7 +35,7 @@ void VGL_NAME(Enable)(GLenum cap) { setCapability("glEnable", cap, true); }
 void VGL_NAME(Disable)(GLenum cap) { setCapability("glDisable", cap, false); }
 
 GLboolean VGL_NAME(IsEnabled)(GLenum cap) {
-    if (cap == GL_TEXTURE_2D) return state().texturing ? GL_TRUE : GL_FALSE;
+    if (cap == GL_TEXTURE_2D) return activeUnit().texturing ? GL_TRUE : GL_FALSE;
     if (cap == GL_COLOR_LOGIC_OP) return GL_FALSE;  // no logical operations here
     if (passedThrough(cap) || cap == GL_STENCIL_TEST) return es::IsEnabled(cap);
     unsupported("glIsEnabled", "capability " + hexName(cap));

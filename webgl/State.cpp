@@ -47,4 +47,9 @@ Matrix& currentMatrix() {
     return s.matrixMode == GL_PROJECTION ? s.projection : s.modelview;
 }
 
+TextureUnit& activeUnit() {
+    State& s = state();
+    return s.units[s.activeUnit];
+}
+
 }  // namespace vgl

@@ -1,7 +1,8 @@
 #pragma once
 // The library's own state: what OpenGL 1.1 keeps that ES 2.0 does not
-// (matrices, current attributes, the primitive being built, client arrays,
-// texture sampling and environment), and the program that draws it. State
+// (matrices and their stacks, the attribute stack, current attributes, the
+// primitive being built, client arrays, texture sampling, both units'
+// environments), and the program that draws it. State
 // ES 2.0 keeps itself (blending, depth, culling, viewport, masks) is passed
 // through and asked back from it. Private to webgl/.
 #include <GL/gl.h>
@@ -19,11 +20,13 @@ namespace vgl {
 [[noreturn]] void unsupported(const char* call, const std::string& what);
 std::string hexName(GLenum value);
 
-// One vertex as the program reads it: position, colour, texture coordinate.
+constexpr int kUnits = 2;
+
+// One vertex as the program reads it: position, colour, a texture coordinate per unit.
 struct Vertex {
     float position[4];
     float colour[4];
-    float texCoord[4];
+    float texCoord[kUnits][4];
 };
 
 struct TextureObject {
@@ -46,22 +49,57 @@ struct ClientArray {
 
 constexpr GLenum kNoPrimitive = 0xFFFFFFFFu;
 
+// A texture unit's state: enable, binding, environment (GL_COMBINE's
+// function, sources and operands per colour and alpha), current coordinate.
+struct TextureUnit {
+    bool texturing = false;
+    GLuint boundTexture = 0;
+    GLenum envMode = GL_MODULATE;
+    float envColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GLenum combineRgb = GL_MODULATE;
+    GLenum combineAlpha = GL_MODULATE;
+    GLenum sourceRgb[3] = {GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT};
+    GLenum operandRgb[3] = {GL_SRC_COLOR, GL_SRC_COLOR, GL_SRC_ALPHA};
+    GLenum sourceAlpha[3] = {GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT};
+    GLenum operandAlpha[3] = {GL_SRC_ALPHA, GL_SRC_ALPHA, GL_SRC_ALPHA};
+    float texCoord[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// What glPushAttrib saved: the library's own state whole, the ES context's
+// items it passes through as they were; glPopAttrib puts back those of `mask`.
+struct AttribFrame {
+    GLbitfield mask = 0;
+    float colour[4];
+    GLenum matrixMode;
+    GLint activeUnit;
+    TextureUnit units[kUnits];
+    GLboolean blend, depthTest, cullFace, scissorTest;
+    GLint blendFactors[4];  // source and destination colour, source and destination alpha
+    GLfloat clearColour[4];
+    GLboolean colourMask[4];
+    GLint depthFunc;
+    GLfloat clearDepth;
+    GLboolean depthMask;
+    GLint cullMode, frontFace;
+};
+
 struct State {
     GLenum matrixMode = GL_MODELVIEW;
     Matrix modelview = identityMatrix();
     Matrix projection = identityMatrix();
+    // Pushed matrices below the current ones (the current one is not in them).
+    std::vector<Matrix> modelviewStack, projectionStack;
+    std::vector<AttribFrame> attribStack;
 
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float texCoord[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     GLenum primitive = kNoPrimitive;
     std::vector<Vertex> vertices;
 
     ClientArray vertexArray;
     ClientArray texCoordArray;
 
-    bool texturing = false;
-    GLenum envMode = GL_MODULATE;
-    GLuint boundTexture = 0;
+    TextureUnit units[kUnits];
+    int activeUnit = 0;
     std::unordered_map<GLuint, TextureObject> textures;
     GLint unpackAlignment = 4;
     GLint packAlignment = 4;
@@ -71,20 +109,31 @@ struct State {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLint mvpLocation = -1;
+    // Per unit (arrays of kUnits), by the uniforms' names in Draw.cpp.
     GLint envLocation = -1;
     GLint textureAlphaLocation = -1;
     GLint sizeLocation = -1;
     GLint wrapLocation = -1;
     GLint linearLocation = -1;
-    GLint samplerLocation = -1;
+    GLint constantLocation = -1;
+    GLint combineLocation = -1;
+    GLint sourceRgbLocation = -1;
+    GLint operandRgbLocation = -1;
+    GLint sourceAlphaLocation = -1;
+    GLint operandAlphaLocation = -1;
+    GLint samplerLocation[kUnits] = {-1, -1};
     bool indexUint = false;  // the ES context takes 32-bit indices
 
     std::string renderer;
     std::vector<uint8_t> scratch;
 };
 
+constexpr int kMatrixStackDepth = 32;  // Mesa's, for both stacks
+constexpr int kAttribStackDepth = 16;
+
 State& state();
 Matrix& currentMatrix();
+TextureUnit& activeUnit();
 // Draws vertices[0..count) of state().vertices' layout from `vertices` as
 // `mode`, with `indices` (16- or 32-bit per `indexType`, or null for
 // DrawArrays order), under the current matrices, colour and texture state.

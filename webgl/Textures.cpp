@@ -1,5 +1,7 @@
 // Texture objects, uploads (GL_BGRA turned into the RGBA WebGL takes), the
-// sampling parameters the shader applies, the texture environment.
+// sampling parameters the shader applies, each unit's texture environment.
+#include <algorithm>
+
 #include "webgl/GL11.h"
 #include "webgl/Gles2.h"
 #include "webgl/State.h"
@@ -12,7 +14,7 @@ void requireTexture2D(const char* call, GLenum target) {
     if (target != GL_TEXTURE_2D) unsupported(call, "target " + hexName(target));
 }
 
-TextureObject& bound() { return state().textures[state().boundTexture]; }
+TextureObject& bound() { return state().textures[activeUnit().boundTexture]; }
 
 bool hasAlphaFormat(const char* call, GLint internalFormat) {
     switch (internalFormat) {
@@ -22,6 +24,54 @@ bool hasAlphaFormat(const char* call, GLint internalFormat) {
             return true;
         default:
             unsupported(call, "internal format " + hexName(static_cast<GLenum>(internalFormat)));
+    }
+}
+
+// The active unit's slot for an environment parameter, null for others.
+GLenum* envSlot(GLenum pname) {
+    TextureUnit& u = activeUnit();
+    switch (pname) {
+        case GL_TEXTURE_ENV_MODE: return &u.envMode;
+        case GL_COMBINE_RGB: return &u.combineRgb;
+        case GL_COMBINE_ALPHA: return &u.combineAlpha;
+        case GL_SOURCE0_RGB: return &u.sourceRgb[0];
+        case GL_SOURCE1_RGB: return &u.sourceRgb[1];
+        case GL_SOURCE2_RGB: return &u.sourceRgb[2];
+        case GL_OPERAND0_RGB: return &u.operandRgb[0];
+        case GL_OPERAND1_RGB: return &u.operandRgb[1];
+        case GL_OPERAND2_RGB: return &u.operandRgb[2];
+        case GL_SOURCE0_ALPHA: return &u.sourceAlpha[0];
+        case GL_SOURCE1_ALPHA: return &u.sourceAlpha[1];
+        case GL_SOURCE2_ALPHA: return &u.sourceAlpha[2];
+        case GL_OPERAND0_ALPHA: return &u.operandAlpha[0];
+        case GL_OPERAND1_ALPHA: return &u.operandAlpha[1];
+        case GL_OPERAND2_ALPHA: return &u.operandAlpha[2];
+        default: return nullptr;
+    }
+}
+
+// The values the library draws (Draw.cpp's codes), by parameter.
+bool envValueTaken(GLenum pname, GLenum value) {
+    switch (pname) {
+        case GL_TEXTURE_ENV_MODE:
+            return value == GL_MODULATE || value == GL_REPLACE || value == GL_DECAL || value == GL_COMBINE;
+        case GL_COMBINE_RGB:
+        case GL_COMBINE_ALPHA:
+            return value == GL_REPLACE || value == GL_MODULATE || value == GL_INTERPOLATE;
+        case GL_SOURCE0_RGB:
+        case GL_SOURCE1_RGB:
+        case GL_SOURCE2_RGB:
+        case GL_SOURCE0_ALPHA:
+        case GL_SOURCE1_ALPHA:
+        case GL_SOURCE2_ALPHA:
+            return value == GL_TEXTURE || value == GL_PREVIOUS || value == GL_CONSTANT || value == GL_PRIMARY_COLOR;
+        case GL_OPERAND0_RGB:
+        case GL_OPERAND1_RGB:
+        case GL_OPERAND2_RGB:
+            return value == GL_SRC_COLOR || value == GL_ONE_MINUS_SRC_COLOR || value == GL_SRC_ALPHA ||
+                   value == GL_ONE_MINUS_SRC_ALPHA;
+        default:
+            return value == GL_SRC_ALPHA || value == GL_ONE_MINUS_SRC_ALPHA;
     }
 }
 
@@ -41,14 +91,15 @@ void VGL_NAME(DeleteTextures)(GLsizei n, const GLuint* textures) {
     for (GLsizei i = 0; i < n; ++i) {
         if (textures[i] == 0) continue;
         s.textures.erase(textures[i]);
-        if (s.boundTexture == textures[i]) s.boundTexture = 0;
+        for (TextureUnit& unit : s.units)
+            if (unit.boundTexture == textures[i]) unit.boundTexture = 0;
     }
     es::DeleteTextures(n, textures);
 }
 
 void VGL_NAME(BindTexture)(GLenum target, GLuint texture) {
     requireTexture2D("glBindTexture", target);
-    state().boundTexture = texture;
+    activeUnit().boundTexture = texture;
     state().textures.try_emplace(texture);
     es::BindTexture(GL_TEXTURE_2D, texture);
 }
@@ -127,11 +178,35 @@ void VGL_NAME(TexParameteri)(GLenum target, GLenum pname, GLint param) {
 
 void VGL_NAME(TexEnvi)(GLenum target, GLenum pname, GLint param) {
     const char* call = "glTexEnvi";
-    if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE)
+    if (target != GL_TEXTURE_ENV) unsupported(call, "target " + hexName(target));
+    const GLenum value = static_cast<GLenum>(param);
+    GLenum* slot = envSlot(pname);
+    if (!slot) unsupported(call, "parameter " + hexName(pname));
+    if (!envValueTaken(pname, value)) unsupported(call, "parameter " + hexName(pname) + " value " + hexName(value));
+    *slot = value;
+}
+
+void VGL_NAME(TexEnvfv)(GLenum target, GLenum pname, const GLfloat* params) {
+    const char* call = "glTexEnvfv";
+    if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_COLOR)
         unsupported(call, "target " + hexName(target) + " parameter " + hexName(pname));
-    const GLenum mode = static_cast<GLenum>(param);
-    if (mode != GL_MODULATE && mode != GL_REPLACE && mode != GL_DECAL) unsupported(call, "mode " + hexName(mode));
-    state().envMode = mode;
+    // GL clamps the constant colour when it is set.
+    for (int i = 0; i < 4; ++i) activeUnit().envColour[i] = std::clamp(params[i], 0.0f, 1.0f);
+}
+
+void VGL_NAME(GetTexEnviv)(GLenum target, GLenum pname, GLint* params) {
+    const char* call = "glGetTexEnviv";
+    if (target != GL_TEXTURE_ENV) unsupported(call, "target " + hexName(target));
+    const GLenum* slot = envSlot(pname);
+    if (!slot) unsupported(call, "parameter " + hexName(pname));
+    *params = static_cast<GLint>(*slot);
+}
+
+void VGL_NAME(GetTexEnvfv)(GLenum target, GLenum pname, GLfloat* params) {
+    const char* call = "glGetTexEnvfv";
+    if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_COLOR)
+        unsupported(call, "target " + hexName(target) + " parameter " + hexName(pname));
+    std::copy(activeUnit().envColour, activeUnit().envColour + 4, params);
 }
 
 void VGL_NAME(PixelStorei)(GLenum pname, GLint param) {

@@ -9,6 +9,7 @@
 
 #include "webgl/GL11.h"
 
+#define glActiveTexture vglActiveTexture
 #define glBegin vglBegin
 #define glBindTexture vglBindTexture
 #define glBlendFunc vglBlendFunc
@@ -38,17 +39,23 @@
 #define glGetFloatv vglGetFloatv
 #define glGetIntegerv vglGetIntegerv
 #define glGetString vglGetString
+#define glGetTexEnviv vglGetTexEnviv
 #define glIsEnabled vglIsEnabled
 #define glLoadIdentity vglLoadIdentity
 #define glMatrixMode vglMatrixMode
 #define glOrtho vglOrtho
 #define glPixelStorei vglPixelStorei
+#define glPopAttrib vglPopAttrib
+#define glPopMatrix vglPopMatrix
+#define glPushAttrib vglPushAttrib
+#define glPushMatrix vglPushMatrix
 #define glReadPixels vglReadPixels
 #define glRotatef vglRotatef
 #define glScalef vglScalef
 #define glScissor vglScissor
 #define glTexCoord2f vglTexCoord2f
 #define glTexCoordPointer vglTexCoordPointer
+#define glTexEnvfv vglTexEnvfv
 #define glTexEnvi vglTexEnvi
 #define glTexImage2D vglTexImage2D
 #define glTexParameteri vglTexParameteri
@@ -68,3 +75,7 @@
 #define samplingTable librarySamplingTable
 #define internalFormatTable libraryInternalFormatTable
 #define drawLayerScene libraryDrawLayerScene
+#define saveRendererState librarySaveRendererState
+#define restoreRendererState libraryRestoreRendererState
+#define readRendererState libraryReadRendererState
+#define rendererStateDifferences libraryRendererStateDifferences

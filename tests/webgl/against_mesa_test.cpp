@@ -33,7 +33,8 @@ constexpr int kHeight = 96;
     X(VertexPointer) X(TexCoordPointer) X(DrawElements) X(GenTextures) X(DeleteTextures) X(BindTexture)          \
     X(TexImage2D) X(TexParameteri) X(TexEnvi) X(PixelStorei) X(Enable) X(Disable) X(IsEnabled) X(BlendFunc)      \
     X(DepthFunc) X(DepthMask) X(CullFace) X(FrontFace) X(ColorMask) X(Clear) X(ClearColor) X(ClearDepth)         \
-    X(Viewport) X(Scissor) X(GetIntegerv) X(GetFloatv) X(GetBooleanv)
+    X(Viewport) X(Scissor) X(GetIntegerv) X(GetFloatv) X(GetBooleanv) X(PushMatrix) X(PopMatrix) X(PushAttrib)     \
+    X(PopAttrib) X(ActiveTexture) X(TexEnvfv) X(GetTexEnviv) X(GetTexEnvfv)
 
 struct Gl {
 #define VGL_MEMBER(name) decltype(&::gl##name) name;
@@ -77,9 +78,38 @@ void scramble() {
     glClearDepth(0.25);
 }
 
+// The texture environment's parameters a unit keeps, with their initial values.
+struct EnvParameter {
+    const char* name;
+    GLenum pname;
+    GLenum initial;
+};
+
+const EnvParameter kEnvParameters[] = {
+    {"GL_TEXTURE_ENV_MODE", GL_TEXTURE_ENV_MODE, GL_MODULATE}, {"GL_COMBINE_RGB", GL_COMBINE_RGB, GL_MODULATE},
+    {"GL_COMBINE_ALPHA", GL_COMBINE_ALPHA, GL_MODULATE},       {"GL_SOURCE0_RGB", GL_SOURCE0_RGB, GL_TEXTURE},
+    {"GL_SOURCE1_RGB", GL_SOURCE1_RGB, GL_PREVIOUS},           {"GL_SOURCE2_RGB", GL_SOURCE2_RGB, GL_CONSTANT},
+    {"GL_OPERAND0_RGB", GL_OPERAND0_RGB, GL_SRC_COLOR},        {"GL_OPERAND1_RGB", GL_OPERAND1_RGB, GL_SRC_COLOR},
+    {"GL_OPERAND2_RGB", GL_OPERAND2_RGB, GL_SRC_ALPHA},        {"GL_SOURCE0_ALPHA", GL_SOURCE0_ALPHA, GL_TEXTURE},
+    {"GL_SOURCE1_ALPHA", GL_SOURCE1_ALPHA, GL_PREVIOUS},       {"GL_SOURCE2_ALPHA", GL_SOURCE2_ALPHA, GL_CONSTANT},
+    {"GL_OPERAND0_ALPHA", GL_OPERAND0_ALPHA, GL_SRC_ALPHA},    {"GL_OPERAND1_ALPHA", GL_OPERAND1_ALPHA, GL_SRC_ALPHA},
+    {"GL_OPERAND2_ALPHA", GL_OPERAND2_ALPHA, GL_SRC_ALPHA},
+};
+
 // A known state for every case: the defaults a fresh context has, the
 // picture cleared to a colour no case draws.
 void reset(const Gl& gl) {
+    // What an earlier case left pushed.
+    auto depth = [&](GLenum pname) {
+        GLint value = 0;
+        gl.GetIntegerv(pname, &value);
+        return value;
+    };
+    while (depth(GL_ATTRIB_STACK_DEPTH) > 0) gl.PopAttrib();
+    for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
+        gl.MatrixMode(mode);
+        while (depth(mode == GL_PROJECTION ? GL_PROJECTION_STACK_DEPTH : GL_MODELVIEW_STACK_DEPTH) > 1) gl.PopMatrix();
+    }
     gl.Viewport(0, 0, kWidth, kHeight);
     for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST, GL_TEXTURE_2D}) gl.Disable(cap);
     gl.DepthMask(GL_TRUE);
@@ -88,7 +118,14 @@ void reset(const Gl& gl) {
     gl.FrontFace(GL_CCW);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.BlendFunc(GL_ONE, GL_ZERO);
-    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
+        gl.ActiveTexture(unit);
+        gl.Disable(GL_TEXTURE_2D);
+        gl.BindTexture(GL_TEXTURE_2D, 0);
+        for (const EnvParameter& p : kEnvParameters) gl.TexEnvi(GL_TEXTURE_ENV, p.pname, static_cast<GLint>(p.initial));
+        const float transparent[4] = {0, 0, 0, 0};
+        gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, transparent);
+    }
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.BindTexture(GL_TEXTURE_2D, 0);
     gl.DisableClientState(GL_VERTEX_ARRAY);
@@ -335,6 +372,185 @@ void spriteCase(const Gl& gl, float x, float y, float s, float angle, float opac
     gl.DeleteTextures(1, &texture);
 }
 
+// The sprite layer's weighing for the multiply and screen modes: unit 0
+// modulates the texture by the colour, unit 1 (the same texture, used for
+// nothing) weighs that by its alpha, toward white or toward black.
+void weighedCase(const Gl& gl, bool towardWhite, GLenum source, GLenum destination) {
+    pixelOrtho(gl);
+    gl.Begin(GL_QUADS);
+    gl.Color3f(0.2f, 0.7f, 0.5f);
+    gl.Vertex2f(0, 0);
+    gl.Vertex2f(0, kHeight);
+    gl.Color3f(0.9f, 0.4f, 0.1f);
+    gl.Vertex2f(kWidth, kHeight);
+    gl.Vertex2f(kWidth, 0);
+    gl.End();
+    GLuint texture = makeTexture(gl, {5, 3, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE});
+    gl.Enable(GL_TEXTURE_2D);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.Enable(GL_TEXTURE_2D);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    if (towardWhite) {
+        const float white[4] = {1, 1, 1, 1};
+        gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, white);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_CONSTANT);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_PREVIOUS);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+    } else {
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
+    }
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(source, destination);
+    gl.Color4f(0.9f, 0.55f, 0.3f, 0.7f);
+    texturedQuad(gl, -0.2f, -0.1f, 1.1f, 1.3f);
+    gl.DeleteTextures(1, &texture);
+}
+
+// One unit combining the texture with the colour and a constant through
+// every source and operand kind (the weighing above uses two of them).
+void combineCase(const Gl& gl, GLenum function, GLenum alphaFunction) {
+    pixelOrtho(gl);
+    GLuint texture = makeTexture(gl, {4, 4, GL_RGBA8, GL_NEAREST, GL_REPEAT});
+    gl.Enable(GL_TEXTURE_2D);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    const float constant[4] = {0.25f, 0.5f, 1.5f, 0.6f};  // clamped to 1 when set
+    gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLint>(function));
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_ONE_MINUS_SRC_COLOR);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_CONSTANT);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_ONE_MINUS_SRC_ALPHA);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, static_cast<GLint>(alphaFunction));
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_CONSTANT);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_TEXTURE);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA, GL_PRIMARY_COLOR);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Begin(GL_QUADS);
+    gl.Color4f(1.0f, 0.2f, 0.4f, 0.9f);
+    gl.TexCoord2f(0, 0);
+    gl.Vertex2f(8, 8);
+    gl.Color4f(0.1f, 0.8f, 0.6f, 0.3f);
+    gl.TexCoord2f(0, 1.5f);
+    gl.Vertex2f(8, kHeight - 8);
+    gl.TexCoord2f(1.5f, 1.5f);
+    gl.Vertex2f(kWidth - 8, kHeight - 8);
+    gl.Color4f(0.7f, 0.7f, 0.1f, 0.6f);
+    gl.TexCoord2f(1.5f, 0);
+    gl.Vertex2f(kWidth - 8, 8);
+    gl.End();
+    gl.DeleteTextures(1, &texture);
+}
+
+// Two states far apart in every item the layers' attribute groups hold:
+// `first` is pushed with `mask`, the second set over it, then popped. What
+// the groups did not hold stays as the second state set it; a quad drawn
+// after shows the state in the picture too.
+void setEverything(const Gl& gl, bool first, GLuint texture) {
+    const float k = first ? 1.0f : 0.0f;
+    gl.Color4f(0.3f + 0.5f * k, 0.8f - 0.4f * k, 0.5f, 0.6f + 0.3f * k);
+    gl.TexCoord2f(0.1f + k, 0.7f - k);
+    (first ? gl.Enable : gl.Disable)(GL_BLEND);
+    (first ? gl.Disable : gl.Enable)(GL_DEPTH_TEST);
+    (first ? gl.Enable : gl.Disable)(GL_CULL_FACE);
+    (first ? gl.Disable : gl.Enable)(GL_SCISSOR_TEST);
+    gl.BlendFunc(first ? GL_SRC_ALPHA : GL_ONE, first ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    gl.ClearColor(0.1f * k, 0.5f, 0.9f - 0.3f * k, 1.0f);
+    gl.ColorMask(GL_TRUE, first ? GL_TRUE : GL_FALSE, GL_TRUE, GL_TRUE);
+    gl.DepthFunc(first ? GL_LEQUAL : GL_GREATER);
+    gl.DepthMask(first ? GL_FALSE : GL_TRUE);
+    gl.ClearDepth(first ? 0.75 : 0.5);
+    gl.CullFace(first ? GL_FRONT : GL_BACK);
+    gl.FrontFace(first ? GL_CW : GL_CCW);
+    gl.ActiveTexture(GL_TEXTURE1);
+    (first ? gl.Enable : gl.Disable)(GL_TEXTURE_2D);
+    gl.BindTexture(GL_TEXTURE_2D, first ? texture : 0);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, first ? GL_COMBINE : GL_DECAL);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, first ? GL_INTERPOLATE : GL_REPLACE);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, first ? GL_CONSTANT : GL_TEXTURE);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, first ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_COLOR);
+    const float colour[4] = {0.2f + 0.6f * k, 0.4f, 0.9f - 0.5f * k, 0.5f};
+    gl.TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+    gl.ActiveTexture(first ? GL_TEXTURE0 : GL_TEXTURE1);
+    (first ? gl.Enable : gl.Disable)(GL_TEXTURE_2D);
+    gl.BindTexture(GL_TEXTURE_2D, first ? texture : 0);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, first ? GL_REPLACE : GL_MODULATE);
+    gl.MatrixMode(first ? GL_PROJECTION : GL_MODELVIEW);
+}
+
+void attribCase(const Gl& gl, GLbitfield mask) {
+    pixelOrtho(gl);
+    GLuint texture = makeTexture(gl, {4, 4, GL_RGBA8, GL_NEAREST, GL_REPEAT});
+    setEverything(gl, true, texture);
+    gl.PushAttrib(mask);
+    setEverything(gl, false, texture);
+    gl.PopAttrib();
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLint mode = 0;
+    gl.GetIntegerv(GL_MATRIX_MODE, &mode);
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.Begin(GL_TRIANGLES);
+    gl.TexCoord2f(0, 0);
+    gl.Vertex2f(10, 10);
+    gl.TexCoord2f(0, 1);
+    gl.Vertex2f(10, 80);
+    gl.TexCoord2f(1, 0);
+    gl.Vertex2f(110, 20);
+    gl.End();
+    gl.MatrixMode(static_cast<GLenum>(mode));
+    // The two paths' names differ: the bindings show in the picture above.
+    gl.DeleteTextures(1, &texture);
+}
+
+// Nested pushes on both stacks; what is left is queried and drawn with.
+void matrixStackCase(const Gl& gl) {
+    pixelOrtho(gl);
+    gl.PushMatrix();
+    gl.Translatef(30, 20, 0);
+    gl.PushMatrix();
+    gl.Rotatef(25, 0, 0, 1);
+    gl.Scalef(2, 2, 1);
+    gl.MatrixMode(GL_PROJECTION);
+    gl.PushMatrix();
+    gl.LoadIdentity();
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.Color3f(0.9f, 0.2f, 0.2f);
+    gl.Begin(GL_TRIANGLES);
+    gl.Vertex2f(0, 0);
+    gl.Vertex2f(0.5f, 0);
+    gl.Vertex2f(0, 0.5f);
+    gl.End();
+    gl.PopMatrix();
+    gl.MatrixMode(GL_PROJECTION);
+    gl.PopMatrix();
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.Color3f(0.2f, 0.9f, 0.3f);
+    gl.Begin(GL_TRIANGLES);
+    gl.Vertex2f(0, 0);
+    gl.Vertex2f(40, 0);
+    gl.Vertex2f(0, 40);
+    gl.End();
+    gl.PushMatrix();
+    gl.Scalef(3, 1, 1);
+}
+
 struct Case {
     const char* name;
     void (*draw)(const Gl& gl);
@@ -523,6 +739,34 @@ const Case kCases[] = {
          gl.End();
          gl.DeleteTextures(1, &texture);
      }},
+    {"BlendModeAdd", [](const Gl& gl) { blendCase(gl, GL_SRC_ALPHA, GL_ONE); }},
+    {"BlendModeMultiply", [](const Gl& gl) { blendCase(gl, GL_ZERO, GL_SRC_COLOR); }},
+    {"BlendModeScreen", [](const Gl& gl) { blendCase(gl, GL_ONE_MINUS_DST_COLOR, GL_ONE); }},
+    {"SecondUnitWeighsTowardWhiteForMultiply", [](const Gl& gl) { weighedCase(gl, true, GL_ZERO, GL_SRC_COLOR); }},
+    {"SecondUnitWeighsByAlphaForScreen",
+     [](const Gl& gl) { weighedCase(gl, false, GL_ONE_MINUS_DST_COLOR, GL_ONE); }},
+    {"CombineInterpolateEverySource", [](const Gl& gl) { combineCase(gl, GL_INTERPOLATE, GL_MODULATE); }},
+    {"CombineModulateAndReplace", [](const Gl& gl) { combineCase(gl, GL_MODULATE, GL_REPLACE); }},
+    {"CombineReplaceAndInterpolate", [](const Gl& gl) { combineCase(gl, GL_REPLACE, GL_INTERPOLATE); }},
+    {"PopAttribTheLayersGroups",
+     [](const Gl& gl) {
+         attribCase(gl, GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT |
+                            GL_TEXTURE_BIT | GL_TRANSFORM_BIT);
+     }},
+    {"PopAttribCurrent", [](const Gl& gl) { attribCase(gl, GL_CURRENT_BIT); }},
+    {"PopAttribEnable", [](const Gl& gl) { attribCase(gl, GL_ENABLE_BIT); }},
+    {"PopAttribColourBuffer", [](const Gl& gl) { attribCase(gl, GL_COLOR_BUFFER_BIT); }},
+    {"PopAttribDepthBuffer", [](const Gl& gl) { attribCase(gl, GL_DEPTH_BUFFER_BIT); }},
+    {"PopAttribPolygon", [](const Gl& gl) { attribCase(gl, GL_POLYGON_BIT); }},
+    {"PopAttribTexture", [](const Gl& gl) { attribCase(gl, GL_TEXTURE_BIT); }},
+    {"PopAttribTransform", [](const Gl& gl) { attribCase(gl, GL_TRANSFORM_BIT); }},
+    {"PushedAttribStaysPushed",
+     [](const Gl& gl) {
+         gl.PushAttrib(GL_CURRENT_BIT);
+         gl.PushAttrib(GL_ENABLE_BIT);
+         gl.PopAttrib();
+     }},
+    {"MatrixStacks", matrixStackCase},
     {"ScissoredClearAndColourMask",
      [](const Gl& gl) {
          gl.Enable(GL_SCISSOR_TEST);
@@ -583,6 +827,35 @@ Queried query(const Gl& gl) {
                                                    {"GL_CULL_FACE", GL_CULL_FACE},   {"GL_SCISSOR_TEST", GL_SCISSOR_TEST},
                                                    {"GL_TEXTURE_2D", GL_TEXTURE_2D}, {"GL_STENCIL_TEST", GL_STENCIL_TEST}};
     for (const auto& [name, cap] : caps) q[std::string("enabled ") + name] = {static_cast<double>(gl.IsEnabled(cap))};
+    integers("GL_BLEND_SRC_RGB", GL_BLEND_SRC_RGB, 1);
+    integers("GL_BLEND_DST_RGB", GL_BLEND_DST_RGB, 1);
+    integers("GL_BLEND_SRC_ALPHA", GL_BLEND_SRC_ALPHA, 1);
+    integers("GL_BLEND_DST_ALPHA", GL_BLEND_DST_ALPHA, 1);
+    integers("GL_BLEND_EQUATION", GL_BLEND_EQUATION, 1);
+    integers("GL_DEPTH_WRITEMASK as integer", GL_DEPTH_WRITEMASK, 1);
+    integers("GL_MODELVIEW_STACK_DEPTH", GL_MODELVIEW_STACK_DEPTH, 1);
+    integers("GL_PROJECTION_STACK_DEPTH", GL_PROJECTION_STACK_DEPTH, 1);
+    integers("GL_ATTRIB_STACK_DEPTH", GL_ATTRIB_STACK_DEPTH, 1);
+    integers("GL_ACTIVE_TEXTURE", GL_ACTIVE_TEXTURE, 1);
+    // Every unit's own state, the active unit put back after.
+    GLint active = GL_TEXTURE0;
+    gl.GetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    for (int unit = 0; unit < 2; ++unit) {
+        gl.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        const std::string prefix = "unit " + std::to_string(unit) + " ";
+        q[prefix + "enabled GL_TEXTURE_2D"] = {static_cast<double>(gl.IsEnabled(GL_TEXTURE_2D))};
+        integers((prefix + "GL_TEXTURE_BINDING_2D").c_str(), GL_TEXTURE_BINDING_2D, 1);
+        floats((prefix + "GL_CURRENT_TEXTURE_COORDS").c_str(), GL_CURRENT_TEXTURE_COORDS, 4);
+        for (const EnvParameter& p : kEnvParameters) {
+            GLint value = 0;
+            gl.GetTexEnviv(GL_TEXTURE_ENV, p.pname, &value);
+            q[prefix + p.name] = {static_cast<double>(value)};
+        }
+        float colour[4] = {};
+        gl.GetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+        q[prefix + "GL_TEXTURE_ENV_COLOR"].assign(colour, colour + 4);
+    }
+    gl.ActiveTexture(static_cast<GLenum>(active));
     return q;
 }
 

@@ -1,7 +1,8 @@
 // The show's real sprite and blob layers drawn twice in the same context:
 // the layers' code as velta builds it, through Mesa, and the same code
 // compiled with its GL calls routed to the library (tests/webgl/LayerScene.h).
-// The pictures must agree within 2 levels per channel at every pixel.
+// The pictures must agree within 2 levels per channel at every pixel, and
+// each layer must leave the renderer's state as it found it on both.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -93,7 +94,67 @@ LayerShot repeatedRect() {
     return shot;
 }
 
+// A sprite in a named blend mode over a coloured background, tinted, half
+// transparent, with the title card's alpha edges; flat: no texture.
+LayerShot moded(BlendMode mode, bool flat) {
+    LayerShot shot = titleCard(900, 1.6f, 8.0f, 0.65f, false);
+    shot.hasMode = true;
+    shot.mode = mode;
+    shot.flat = flat;
+    shot.red = 0.9f;
+    shot.green = 0.55f;
+    shot.blue = 0.3f;
+    const float background[3] = {0.3f, 0.45f, 0.6f};
+    std::copy(background, background + 3, shot.background);
+    return shot;
+}
+
+LayerShot tinted() {
+    LayerShot shot = sunset(1.4f, 1.0f);
+    shot.blend = false;
+    shot.red = 0.4f;
+    shot.green = 1.0f;
+    shot.blue = 0.7f;
+    return shot;
+}
+
+LayerShot pictureAspect() {
+    LayerShot shot = repeatedRect();
+    shot.rotation = 0.0f;
+    shot.pictureAspect = true;
+    const float rect[4] = {0, 0, 128, 256};
+    std::copy(rect, rect + 4, shot.textureRect);
+    const float background[3] = {0.1f, 0.1f, 0.1f};
+    std::copy(background, background + 3, shot.background);
+    return shot;
+}
+
+LayerShot blobDressed(bool steady) {
+    LayerShot shot = blobOnly(5300, 0.3f, 0.2f);
+    shot.blobScale = 0.6f;
+    shot.blobRotation = 35.0f;
+    shot.blobRed = 1.0f;
+    shot.blobGreen = 0.5f;
+    shot.blobBlue = 0.2f;
+    shot.blobSteady = steady;
+    const float background[3] = {0.0f, 0.2f, 0.1f};
+    std::copy(background, background + 3, shot.background);
+    return shot;
+}
+
 const Case kCases[] = {
+    {"BlendOff", &packedImage3, moded(BlendMode::Off, false)},
+    {"BlendAlpha", &packedImage3, moded(BlendMode::Alpha, false)},
+    {"BlendAdd", &packedImage3, moded(BlendMode::Add, false)},
+    {"BlendMultiply", &packedImage3, moded(BlendMode::Multiply, false)},
+    {"BlendScreen", &packedImage3, moded(BlendMode::Screen, false)},
+    {"FlatSpriteMultiply", &packedImage3, moded(BlendMode::Multiply, true)},
+    {"FlatSpriteScreen", &packedImage3, moded(BlendMode::Screen, true)},
+    {"FlatSpriteAdd", &packedImage3, moded(BlendMode::Add, true)},
+    {"TintedSprite", &packedImage0, tinted()},
+    {"PictureAspect", &packedImage2, pictureAspect()},
+    {"BlobTintedScaledTurned", &packedImage0, blobDressed(false)},
+    {"BlobSteady", &packedImage0, blobDressed(true)},
     {"TitleCardAt3s", &packedImage3, titleCard(3000, 4.0f, -10.0f, 1.0f, false)},
     {"TitleCardTurningAndFading", &packedImage3, titleCard(500, 2.3f, 19.0f, 0.7f, true)},
     {"OverlayPulsingOverTheBlob", &packedImage1, overlay(1800, 6800, 0.4f, -1.0f)},
@@ -127,12 +188,15 @@ TEST_P(LayersThroughTheLibrary, SamePicture) {
     gradient.allocate(32, 32);
     fillGradient(gradient);
 
-    drawLayerScene(c.shot, picture, gradient);
+    EXPECT_EQ(drawLayerScene(c.shot, picture, gradient), "") << "through Mesa";
     const std::vector<uint32_t> expected = readPixels(0, 0, kWidth, kHeight);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    libraryDrawLayerScene(c.shot, picture, gradient);
+    // Each layer leaves the library's state as it found it, as it leaves Mesa's.
+    EXPECT_EQ(libraryDrawLayerScene(c.shot, picture, gradient), "") << "through the library";
     const std::vector<uint32_t> actual = readPixels(0, 0, kWidth, kHeight);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int background[3];
+    for (int i = 0; i < 3; ++i) background[i] = static_cast<int>(c.shot.background[2 - i] * 255.0f + 0.5f);
 
     int worst = 0, beyond = 0, drawn = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -144,7 +208,11 @@ TEST_P(LayersThroughTheLibrary, SamePicture) {
         }
         worst = std::max(worst, diff);
         if (diff > kTolerance) ++beyond;
-        if ((expected[i] & 0xFFFFFF) != 0xFFFFFF) ++drawn;
+        int fromBackground = 0;
+        for (int channel = 0; channel < 3; ++channel)
+            fromBackground = std::max(
+                fromBackground, std::abs(static_cast<int>((expected[i] >> (8 * channel)) & 0xFF) - background[channel]));
+        if (fromBackground > kTolerance) ++drawn;
     }
     if (beyond || std::getenv("VELTA_WEBGL_KEEP_PICTURES")) {
         namespace fs = std::filesystem;
@@ -155,7 +223,7 @@ TEST_P(LayersThroughTheLibrary, SamePicture) {
     }
     EXPECT_EQ(beyond, 0) << "pixels more than " << kTolerance << " levels apart (worst " << worst
                          << "); both pictures are in test-output/webgl-layers-" << c.name << ".*.png";
-    // Only the invisible sprite leaves the white clear alone.
+    // Only the invisible sprite leaves the clear alone.
     if (std::string(c.name) == "InvisibleSpriteIsSkipped") EXPECT_EQ(drawn, 0);
     else EXPECT_GT(drawn, kWidth * kHeight / 50) << "the case draws almost nothing";
 }

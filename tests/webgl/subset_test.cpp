@@ -42,7 +42,7 @@ TEST_F(Subset, TheRegistryLoadsMultitextureFromTheLibrary) {
         << "the renderer string names the context underneath";
     GLint units = 0;
     vglGetIntegerv(0x84E2, &units);  // GL_MAX_TEXTURE_UNITS_ARB
-    EXPECT_EQ(units, 1);
+    EXPECT_EQ(units, 2);
 }
 
 // Every glMultiTexCoord*ARB form on unit 0 sets the coordinate its name
@@ -177,7 +177,7 @@ const Outside kOutside[] = {
     {"Fog", [] { vglEnable(GL_FOG); }, "glEnable: .*capability 0x0B60"},
     {"TextureGeneration", [] { vglDisable(GL_TEXTURE_GEN_S); }, "glDisable: .*capability 0x0C60"},
     {"StencilTest", [] { vglEnable(GL_STENCIL_TEST); }, "glEnable: .*capability 0x0B90"},
-    {"BlendEnvironment", [] { vglTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND); }, "glTexEnvi: .*mode 0x0BE2"},
+    {"BlendEnvironment", [] { vglTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND); }, "glTexEnvi: .*value 0x0BE2"},
     {"MirroredRepeat", [] { vglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, 0x8370); }, "glTexParameteri: .*wrap mode 0x8370"},
     {"MipmapLevel",
      [] { vglTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr); },
@@ -203,15 +203,36 @@ const Outside kOutside[] = {
     {"ShortVertices", [] { vglVertexPointer(3, GL_SHORT, 0, nullptr); }, "glVertexPointer: .*type 0x1402"},
     {"ColourArray", [] { vglEnableClientState(GL_COLOR_ARRAY); }, "glEnableClientState: .*array 0x8076"},
     {"TextureMatrix", [] { vglMatrixMode(GL_TEXTURE); }, "glMatrixMode: .*0x1702"},
-    {"SecondTextureUnit",
-     [] { reinterpret_cast<void (*)(GLenum)>(vglGetProcAddress("glActiveTextureARB"))(0x84C1); },
-     "glActiveTextureARB: .*texture unit 0x84C1"},
-    {"SecondUnitCoordinate",
+    {"ThirdTextureUnit",
+     [] { reinterpret_cast<void (*)(GLenum)>(vglGetProcAddress("glActiveTextureARB"))(0x84C2); },
+     "glActiveTextureARB: .*texture unit 0x84C2"},
+    {"ThirdUnitCoordinate",
      [] {
-         reinterpret_cast<void (*)(GLenum, GLfloat, GLfloat)>(vglGetProcAddress("glMultiTexCoord2fARB"))(0x84C1, 0,
+         reinterpret_cast<void (*)(GLenum, GLfloat, GLfloat)>(vglGetProcAddress("glMultiTexCoord2fARB"))(0x84C2, 0,
                                                                                                           0);
      },
-     "glMultiTexCoord2fARB: .*texture unit 0x84C1"},
+     "glMultiTexCoord2fARB: .*texture unit 0x84C2"},
+    {"SecondClientUnit",
+     [] { reinterpret_cast<void (*)(GLenum)>(vglGetProcAddress("glClientActiveTextureARB"))(0x84C1); },
+     "glClientActiveTextureARB: .*texture unit 0x84C1"},
+    {"ViewportAttributes", [] { vglPushAttrib(GL_CURRENT_BIT | GL_VIEWPORT_BIT); }, "glPushAttrib: .*bits 0x0800"},
+    {"AttributeStackOverflow",
+     [] {
+         for (int i = 0; i < 17; ++i) vglPushAttrib(GL_CURRENT_BIT);
+     },
+     "glPushAttrib: .*more than 16"},
+    {"PopAttribWithoutPush", [] { vglPopAttrib(); }, "glPopAttrib: .*nothing pushed"},
+    {"MatrixStackOverflow",
+     [] {
+         for (int i = 0; i < 32; ++i) vglPushMatrix();
+     },
+     "glPushMatrix: .*more than 32"},
+    {"PopMatrixWithoutPush", [] { vglPopMatrix(); }, "glPopMatrix: .*nothing pushed"},
+    {"CombineAdd", [] { vglTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD); }, "glTexEnvi: .*parameter 0x8571 value 0x0104"},
+    {"CombineScale", [] { vglTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2); }, "glTexEnvi: .*parameter 0x8573"},
+    {"AlphaOperandOfColour",
+     [] { vglTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_COLOR); },
+     "glTexEnvi: .*parameter 0x8598 value 0x0300"},
     {"BuildMipmaps",
      [] { vgluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, nullptr); },
      "gluBuild2DMipmaps: .*mipmaps"},
