@@ -107,6 +107,8 @@
 #define VGLU_NAME(name) vglu##name
 #endif
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -189,6 +191,10 @@ void VGL_NAME(GetBooleanv)(GLenum pname, GLboolean* params);
 // registry's table), null for any other name. What the platform's
 // wglGetProcAddress returns in the web build.
 void (*vglGetProcAddress(const char* name))(void);
+// The context the calls that follow go to, by the platform's own id for it
+// (the library keeps its state per context, as GL does, and never asks the
+// platform which one is current); 0, the start, is the one natively.
+void vglUseContext(intptr_t context);
 
 #ifdef __cplusplus
 }

@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/html5_webgl.h>
-#endif
 
 namespace vgl {
 
@@ -23,14 +20,14 @@ std::string hexName(GLenum value) {
     return text;
 }
 
-// GL keeps its state per context: so does the library, by the current
-// context's handle (natively there is one: the tests hold one context).
+namespace {
+intptr_t currentContext = 0;
+}  // namespace
+
+// GL keeps its state per context: so does the library, by the id the
+// platform gave the current one (natively there is one: the tests hold one).
 State& state() {
-#ifdef __EMSCRIPTEN__
-    const intptr_t context = static_cast<intptr_t>(emscripten_webgl_get_current_context());
-#else
-    const intptr_t context = 0;
-#endif
+    const intptr_t context = currentContext;
     // Handles are never reused, so a context's state never meets another's.
     static auto* states = new std::unordered_map<intptr_t, State>;
     static intptr_t lastContext = -1;
@@ -53,3 +50,5 @@ TextureUnit& activeUnit() {
 }
 
 }  // namespace vgl
+
+extern "C" void vglUseContext(intptr_t context) { vgl::currentContext = context; }

@@ -110,6 +110,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
     if (!dc && !handle) {
         currentDc = 0;
         emscripten_webgl_make_context_current(0);
+        vglUseContext(0);
         return TRUE;
     }
     if (!windowOfDc(dc) || !context || reinterpret_cast<uintptr_t>(handle) != contextHandle) {
@@ -120,6 +121,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
         compat::report("WGL", "wglMakeCurrent: the WebGL context cannot be made current");
         return FALSE;
     }
+    vglUseContext(static_cast<intptr_t>(context));
     currentDc = reinterpret_cast<uintptr_t>(dc);
     compat::preparePicture();
     return TRUE;

@@ -14,6 +14,9 @@ const { launch, openPage, waitFor, nativeFrame, compareCanvas, outputDir, native
 const { serve } = require("../../web/serve.js");
 
 const root = path.resolve(__dirname, "../..");
+// The examples' music is made, not kept in the tree: every export below
+// carries it.
+if (!fs.existsSync(path.join(root, "examples/aurora.mp3"))) spawnSync(path.join(root, "scripts/example-music"));
 const kMinPsnr = 40;
 const kMaxFarShare = 0.001;  // of the pixels, more than 16 levels apart
 // The web runtime's own files, in every export.
@@ -100,7 +103,6 @@ put  word slot=front
 `;
 
 function makeOwnShow() {
-  if (!fs.existsSync(path.join(root, "examples/aurora.mp3"))) spawnSync(path.join(root, "scripts/example-music"));
   const dir = temporaryFolder("own");
   fs.mkdirSync(path.join(dir, "show/pics"), { recursive: true });
   fs.mkdirSync(path.join(dir, "shared"));

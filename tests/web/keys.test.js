@@ -6,11 +6,11 @@ const assert = require("node:assert");
 const { launch, servePage, openPage, waitFor } = require("./lib.js");
 
 const kSteps = [
-  { key: "Period", status: /velta\s+10\.02 s.*paused/ },  // the next 60 fps frame, 10.016 s, shown rounded
-  { key: "Comma", status: /velta\s+10\.00 s.*paused/ },
-  { key: "BracketLeft", status: /velta\s+10\.00 s/ },
-  { key: "ArrowRight", status: /velta\s+11\.00 s/ },
-  { key: "BracketRight", status: /loop 10\.00-11\.00 s/ },
+  { key: "Period", status: /velta\s+10\.016 s.*paused/ },  // the next 60 fps frame
+  { key: "Comma", status: /velta\s+10\.000 s.*paused/ },
+  { key: "BracketLeft", status: /velta\s+10\.000 s/ },
+  { key: "ArrowRight", status: /velta\s+11\.000 s/ },
+  { key: "BracketRight", status: /loop 10\.000-11\.000 s/ },
 ];
 
 test("frame steps and the loop's ends from the keys", async () => {
@@ -19,7 +19,7 @@ test("frame steps and the loop's ends from the keys", async () => {
   try {
     const page = await openPage(browser, site.url("?start=10000&paused"));
     await page.keyboard.press("Escape");
-    await waitFor(page, (s) => s.state === "playing" && /10\.00 s.*paused/.test(s.status), "the paused show");
+    await waitFor(page, (s) => s.state === "playing" && /10\.000 s.*paused/.test(s.status), "the paused show");
     for (const { key, status } of kSteps) {
       await page.keyboard.press(key);
       const state = await waitFor(page, (s) => status.test(s.status), `${key}: ${status}`, 5000).catch((e) => e);

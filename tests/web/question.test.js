@@ -132,7 +132,7 @@ test("the page plays from a plain static server (python3 -m http.server)", async
     });
     const page = await openPage(browser, `http://127.0.0.1:${port}/?start=24000&paused`);
     await page.keyboard.press("Escape");
-    await waitFor(page, (s) => s.state === "playing" && /24\.00 s.*paused/.test(s.status), "the paused show");
+    await waitFor(page, (s) => s.state === "playing" && /24\.000 s.*paused/.test(s.status), "the paused show");
     await page.close();
   } finally {
     server.kill();

@@ -91,7 +91,7 @@ for (const { ms, gain } of kGains) {
 test("the keys seek picture and music together", async () => {
   const page = await openPage(browser, site.url("?start=10000&paused"));
   await page.keyboard.press("Escape");
-  await waitFor(page, (s) => s.state === "playing" && /velta\s+10\.00 s.*paused/.test(s.status), "the paused show at 10 s");
+  await waitFor(page, (s) => s.state === "playing" && /velta\s+10\.000 s.*paused/.test(s.status), "the paused show at 10 s");
   const kSteps = [
     { key: "ArrowRight", at: 11 },
     { key: "Shift+ArrowRight", at: 16 },
