@@ -215,6 +215,25 @@ std::string placeOf(const std::string& path, const std::string& folder, size_t i
     return std::string(kOutsideFolder) + "/" + std::to_string(index + 1) + "-" + namePart(path);
 }
 
+// `target`, a place in the export, as written in a file at the export's
+// folder `from` ("" for its top).
+std::string relativePath(const std::string& target, const std::string& from) {
+    std::string rest = target, base = from;
+    while (!base.empty()) {
+        const size_t slash = base.find('/');
+        const std::string part = base.substr(0, slash);
+        if (rest.compare(0, part.size() + 1, part + "/") != 0) break;
+        rest.erase(0, part.size() + 1);
+        base = slash == std::string::npos ? "" : base.substr(slash + 1);
+    }
+    std::string up;
+    for (size_t at = 0; !base.empty(); at = base.find('/', at) + 1) {
+        up += "../";
+        if (base.find('/', at) == std::string::npos) break;
+    }
+    return up + rest;
+}
+
 std::string htmlText(const std::string& text) {
     std::string html;
     for (char c : text) {
@@ -349,6 +368,22 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
     const std::string showName = namePart(settings.showPath);
     std::string fonts;
     std::vector<std::string> licences;
+    // Where each file goes; the show's text and every included one point at
+    // their files' new places (each relative to where that text now lies).
+    std::vector<std::string> places(uses.size());
+    for (size_t i = 0; i < uses.size(); ++i)
+        if (!uses[i].font) places[i] = placeOf(uses[i].path, folder, i);
+    const auto repointedFor = [&](std::string bytes, const std::string& from, const std::string& at) {
+        for (size_t j = 0; j < uses.size(); ++j) {
+            if (uses[j].font) continue;
+            const bool outside = places[j].compare(0, sizeof kOutsideFolder, std::string(kOutsideFolder) + "/") == 0;
+            // The show file stays at the top: only what moved is rewritten.
+            if (at.empty() && !outside) continue;
+            bytes = repointed(bytes, from, uses[j].path, relativePath(places[j], at));
+        }
+        return bytes;
+    };
+    text = repointedFor(text, folder, "");
     for (size_t i = 0; i < uses.size(); ++i) {
         if (int signal = interrupted()) return exitCodeForSignal(signal);
         const ShowFileUse& use = uses[i];
@@ -366,10 +401,14 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
             }
             continue;
         }
-        const std::string place = placeOf(use.path, folder, i);
-        if (place.compare(0, sizeof kOutsideFolder, std::string(kOutsideFolder) + "/") == 0)
-            text = repointed(text, folder, use.path, place);
-        if (!out.copy(use.path, place, failure)) {
+        if (use.showText) {
+            std::string included;
+            if (!readWhole(use.path, included, failure)) return kExitFailure;
+            if (!out.write(places[i], repointedFor(included, folderPart(use.path), folderPart(places[i])), failure))
+                return kExitFailure;
+            continue;
+        }
+        if (!out.copy(use.path, places[i], failure)) {
             if (use.path == model.musicPath && !isFile(use.path)) continue;  // a silent show, as it plays
             return kExitFailure;
         }

@@ -14,6 +14,15 @@ void addOnce(std::vector<ShowFileUse>& files, ShowFileUse use) {
     files.push_back(std::move(use));
 }
 
+void addFont(std::vector<ShowFileUse>& files, int32_t font, int32_t weight) {
+    const FontFace& face = fontFaceOf(font);
+    addOnce(files, {fontFilePath(face, weight), true, false, std::string("/usr/share/doc/") + face.package + "/copyright"});
+}
+
+bool fromFile(const ShowPicture& picture) {
+    return picture.file != PictureFile::None && picture.file != PictureFile::Text;
+}
+
 // The faces a program's Text instructions draw with, walked by the opcode
 // table's lengths (a byte naming no operation is one byte long).
 bool addProgramFonts(const std::string& path, std::vector<ShowFileUse>& files, std::string* error) {
@@ -32,8 +41,7 @@ bool addProgramFonts(const std::string& path, std::vector<ShowFileUse>& files, s
         if (at + length > size) break;  // a cut instruction is never run
         if (info == text) {
             const int32_t weight = code[at + 5] * 4, font = code[at + 6];
-            const FontFace& face = fontFaceOf(font);
-            addOnce(files, {fontFilePath(face, weight), true, std::string("/usr/share/doc/") + face.package + "/copyright"});
+            addFont(files, font, weight);
         }
         if (info->hasText) {
             const void* end = std::memchr(code + at + length, 0, size - at - length);
@@ -50,9 +58,12 @@ bool addProgramFonts(const std::string& path, std::vector<ShowFileUse>& files, s
 bool listShowFiles(const ShowModel& model, std::vector<ShowFileUse>& files, std::string* error) {
     files.clear();
     for (const ShowPicture& picture : model.pictures)
-        if (picture.file != PictureFile::None) addOnce(files, {picture.path, false, {}});
-    if (!model.musicPath.empty()) addOnce(files, {model.musicPath, false, {}});
-    for (const ShowPicture& picture : model.pictures)
+        if (fromFile(picture)) addOnce(files, {picture.path, false, false, {}});
+    for (const std::string& include : model.includes) addOnce(files, {include, false, true, {}});
+    if (!model.musicPath.empty()) addOnce(files, {model.musicPath, false, false, {}});
+    for (const ShowPicture& picture : model.pictures) {
         if (picture.file == PictureFile::Program && !addProgramFonts(picture.path, files, error)) return false;
+        if (picture.file == PictureFile::Text) addFont(files, picture.font, picture.weight);
+    }
     return true;
 }

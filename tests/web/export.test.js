@@ -231,6 +231,51 @@ test("a show of a maker's own: a PNG in a sub-folder, a program outside its fold
   }
 });
 
+// An included file in a sub-folder naming a program outside the show's
+// folder, and a text picture: the include travels, its own path to the
+// outside file points at the copy from where the include now lies, and the
+// text picture's face comes along.
+const kIncludingShow = `show length=4s
+include "parts/sky.show"
+slot back
+slot front
+sprite sky
+sprite word
+at 0s
+set  sky texture=sky rect=0,0,128,128 blend=on
+put  sky slot=back
+set  word texture=word rect=0,0,128,128 aspect=picture blend=on scale=0.5 colour=#ffd080
+put  word slot=front
+`;
+
+test("a show with an include in a sub-folder and a text picture exports whole and plays as native", async (t) => {
+  const dir = temporaryFolder("including");
+  fs.mkdirSync(path.join(dir, "show/parts"), { recursive: true });
+  fs.mkdirSync(path.join(dir, "shared"));
+  fs.copyFileSync(path.join(root, "examples/sun.vtx"), path.join(dir, "shared/sun.vtx"));
+  const part = 'picture sky file="../../shared/sun.vtx"\npicture word text="Hello\\nagain" font=5 size=48 weight=700\n';
+  fs.writeFileSync(path.join(dir, "show/parts/sky.show"), part);
+  const show = path.join(dir, "show/mine.show");
+  fs.writeFileSync(show, kIncludingShow);
+  const times = [1000, 3000];
+  const served = await exportAndServe(show, "including", times, [show]);
+  try {
+    const files = filesUnder(served.site);
+    for (const file of ["mine.show", "parts/sky.show", "outside/1-sun.vtx", "fonts/list.txt"])
+      assert.ok(files.includes(file), `${file} in ${files.join(", ")}`);
+    const fonts = fs.readFileSync(path.join(served.site, "fonts/list.txt"), "utf8");
+    assert.match(fonts, /LiberationSerif-Bold\.ttf/, "the text picture's face");
+    assert.strictEqual(fs.readFileSync(path.join(served.site, "mine.show"), "utf8"), kIncludingShow);
+    assert.strictEqual(fs.readFileSync(path.join(served.site, "parts/sky.show"), "utf8"),
+                       part.replace('"../../shared/sun.vtx"', '"../outside/1-sun.vtx"'));
+    assert.strictEqual(fs.readFileSync(path.join(dir, "show/parts/sky.show"), "utf8"), part, "the original include");
+    assert.deepStrictEqual(await compareTimes(t, served, "including", times), []);
+  } finally {
+    served.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test("a file that cannot be fetched or is not what it claims is named on the page, never a blank canvas", async () => {
   const own = makeOwnShow();
   const cases = [
