@@ -19,6 +19,7 @@ Transport::Transport(Demo& demo, const TransportSettings& settings, FSOUND_STREA
       paused_(settings.paused) {
     if (settings.startMs != 0) pendingSeek_ = withinShow(settings.startMs);
     if (paused_) FSOUND_SetPaused(0, true);
+    playedTempo_ = tempo();
 }
 
 int32_t Transport::withinShow(int64_t ms) const {
@@ -62,6 +63,7 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
     if (pendingSeek_ >= 0) {
         // A save and a seek in one pass: the seek's target may lie past the
         // new show's end.
+        if (pendingReplay_) playedTempo_ = tempo();  // the seek names a place in the new show
         const int32_t target = pendingReplay_ ? fitToShow(pendingSeek_) : pendingSeek_;
         pendingSeek_ = -1;
         performSeek(target, clock, nextEvent);
@@ -79,7 +81,7 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
     int32_t show = clockToShow(clock);
     if (pendingReplay_) {
         pendingReplay_ = false;
-        const int32_t fitted = fitToShow(show);
+        const int32_t fitted = fitToShow(followTempo(show));
         if (fitted != show) {
             // Moved into the shorter show: the music goes there too (a
             // scrub under way gives way).
@@ -97,6 +99,24 @@ void Transport::beforePass(int32_t& time, int32_t& nextEvent) {
     }
     lastShow_ = show;
     time = show;
+}
+
+// A save that changes the tempo keeps the place in the music: the time shown
+// and the loop's ends stay on the same beat (bar 5 stays bar 5).
+int32_t Transport::followTempo(int32_t show) {
+    const ShowTempo was = playedTempo_, now = tempo();
+    playedTempo_ = now;
+    if (was.bpm <= 0 || now.bpm <= 0 || (was.bpm == now.bpm && was.offsetMs == now.offsetMs)) return show;
+    const auto sameBeat = [&](int32_t ms) {
+        const double beats = (ms - was.offsetMs) * was.bpm / 60000.0;
+        return static_cast<int32_t>(std::clamp<double>(std::round(now.offsetMs + beats * 60000.0 / now.bpm), 0.0,
+                                                       static_cast<double>(INT32_MAX)));
+    };
+    if (looping()) {
+        loopFrom_ = sameBeat(loopFrom_);
+        loopTo_ = sameBeat(loopTo_);
+    }
+    return sameBeat(show);
 }
 
 int32_t Transport::fitToShow(int32_t show) {

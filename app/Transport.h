@@ -94,6 +94,7 @@ private:
     void seekWhilePaused(int32_t target);
     int32_t markTime(bool onBeat) const;
     int32_t fitToShow(int32_t show);
+    int32_t followTempo(int32_t show);
     void commanded();
 
     Demo& demo_;
@@ -108,6 +109,7 @@ private:
     int32_t pendingSeek_ = -1;  // -1: none
     bool pendingReplay_ = false;
     int32_t endMoved_ = -1;
+    ShowTempo playedTempo_;  // the tempo of the show as last replayed
     // Show time = anchorShow_ + (clock - anchorClock_) * speed while playing.
     int32_t anchorShow_ = 0;
     int32_t anchorClock_ = 0;

@@ -290,6 +290,60 @@ TEST_F(TransportTest, AShowSavedShorterPlaysOnWithinItsNewEnd) {
     }
 }
 
+// A save that changes the tempo keeps the place in the music: the time
+// shown and the loop's ends stay on their beats, the music goes with them.
+TEST_F(TransportTest, ASavedTempoKeepsThePlaceInTheMusic) {
+    const auto show = [](const char* tempo) {
+        auto model = std::make_shared<ShowModel>();
+        ShowError error;
+        EXPECT_TRUE(readShow(std::string("show length=60s ") + tempo +
+                                 "\nsprite s\nslot a\nat 0s\nput s slot=a\nat 2s\nset s alpha=0.5\n",
+                             "", *model, &error))
+            << error.message;
+        return model;
+    };
+    Demo edited;
+    edited.showModel = show("bpm=120");
+    ASSERT_TRUE(edited.init());
+    FSOUND_STREAM* music = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playTone("transport_tempo", 40.0, music));
+    struct Case {
+        const char* what;
+        const char* tempo;  // the saved show's
+        int32_t at, loopFrom, loopTo;
+    };
+    // Before: paused at bar 5 (8 s at 120 bpm), looping bars 5 and 6.
+    const Case cases[] = {
+        {"half the tempo", "bpm=60", 16000, 16000, 24000},
+        {"another first beat", "bpm=120 offset=250ms", 8250, 8250, 12250},
+        {"the same tempo: nothing moves", "bpm=120", 8000, 8000, 12000},
+        {"no tempo any more: the times stay", "", 8000, 8000, 12000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edited.showModel = show("bpm=120");
+        TransportSettings settings;
+        settings.startMs = 8000;
+        settings.loopFrom = 8000;
+        settings.loopTo = 12000;
+        settings.paused = true;
+        Transport transport(edited, settings, music);
+        int32_t next = 0, time = 0;
+        transport.beforePass(time, next);
+        ASSERT_EQ(time, 8000);
+        edited.showModel = show(c.tempo);
+        transport.replayNow();
+        time = 100;
+        transport.beforePass(time, next);
+        EXPECT_EQ(time, c.at);
+        EXPECT_EQ(transport.loopFrom(), c.loopFrom);
+        EXPECT_EQ(transport.loopTo(), c.loopTo);
+        if (c.at != 8000) {
+            EXPECT_NEAR(FSOUND_Stream_GetTime(music), c.at, 300) << "the music went with it";
+        }
+    }
+}
+
 TEST_F(TransportTest, TheStatusNamesTimeRateAndState) {
     TransportSettings settings;
     settings.startMs = 24317;

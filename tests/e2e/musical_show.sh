@@ -44,9 +44,10 @@ wait_title "ERROR .*beat\.show:3:14: sprite 'cells' has no property 'alfa'.*incl
 cp "$work/beat.good" "$work/show/beat.new" && mv "$work/show/beat.new" "$work/show/beat.show"
 wait_title '^velta  6:1  9\.500 s  [0-9]+ fps  paused  loop 0\.000-9\.500 s$'
 
-# Another tempo saved while it plays: the bar and beat follow (120 bpm: 9.5 s
-# is beat 19, the fourth of bar 5).
+# Another tempo saved while it plays: the place in the music stays (9.5 s at
+# 128 bpm is beat 20.27, in bar 6; at 120 bpm that beat is 10.133 s), and
+# the loop's end with it.
 sed 's/ bpm=128$/ bpm=120/' "$show" > "$show.new" && mv "$show.new" "$show"
-wait_title '^velta  5:4  9\.500 s  [0-9]+ fps  paused  loop 0\.000-9\.500 s$'
+wait_title '^velta  6:1  10\.133 s  [0-9]+ fps  paused  loop 0\.000-10\.133 s$'
 escape_ends_show "$id"
 echo "ok"
