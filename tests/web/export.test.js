@@ -10,7 +10,7 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 const { spawn, spawnSync } = require("child_process");
-const { launch, openPage, waitFor, nativeFrame, compareCanvas, outputDir, nativeVelta } = require("./lib.js");
+const { launch, openPage, servePage, waitFor, nativeFrame, compareCanvas, outputDir, nativeVelta } = require("./lib.js");
 const { serve } = require("../../web/serve.js");
 
 const root = path.resolve(__dirname, "../..");
@@ -227,6 +227,44 @@ test("a show of a maker's own: a PNG in a sub-folder, a program outside its fold
     }
   } finally {
     served.close();
+    fs.rmSync(own, { recursive: true, force: true });
+  }
+});
+
+// The same show from the URL on the page's own folder, which carries every
+// face of the font table: the page fetches the one face its program writes
+// in (Liberation Serif Bold) and no other, and the show draws as native.
+test("a show from the URL fetches only the faces it draws with", async () => {
+  const own = makeOwnShow();
+  const show = path.join(own, "show/mine.show");
+  const work = temporaryFolder("fonts");
+  const written = path.join(work, "site");
+  try {
+    const result = exportShow(show, written);
+    assert.strictEqual(result.status, 0, result.stderr);
+    const extra = { "native-mine.png": nativeFrame(4500, work, [show], "mine-4500") };
+    for (const file of ["mine.show", "outside/2-title.vtx", "pics/dot.png", "tune.mp3"]) extra[`own/${file}`] = path.join(written, file);
+    const site = await servePage(extra);
+    const browser = await launch();
+    try {
+      const page = await openPage(browser, site.url("?show=own/mine.show&start=4500&paused"));
+      await page.keyboard.press("Escape");
+      await waitFor(page, (s) => s.state === "playing" && /paused/.test(s.status), "the paused show");
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const fonts = await page.evaluate(() => performance.getEntriesByType("resource")
+        .map((e) => new URL(e.name).pathname).filter((name) => name.startsWith("/fonts/")));
+      assert.deepStrictEqual(fonts, ["/fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf"]);
+      let compared = await compareCanvas(page, "native-mine.png");
+      if (compared.error || !(compared.psnr >= kMinPsnr) || compared.far > kMaxFarShare * compared.pixels)
+        compared = await compareCanvas(page, "native-mine.png", { saveAs: "url-fonts-mine-4500" });
+      assert.ok(!compared.error && compared.psnr >= kMinPsnr && compared.far <= kMaxFarShare * compared.pixels,
+                JSON.stringify(compared));
+    } finally {
+      await browser.close();
+      site.close();
+    }
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
     fs.rmSync(own, { recursive: true, force: true });
   }
 });
