@@ -1,7 +1,7 @@
 // The page opened as a file (file://): a browser that keeps a file page from
 // reading the files beside it gets one message saying so and what to do;
 // one that lets it (Chromium with --allow-file-access-from-files) plays the
-// show, its music too.
+// show (one of its own from ?show= too), with its music.
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
@@ -18,6 +18,11 @@ test.before(() => {
   for (const name of fs.readdirSync(pageDir)) fs.symlinkSync(path.join(pageDir, name), path.join(dir, name));
   execFileSync("sox", ["-n", "-r", "44100", "-c", "2", "-b", "16", path.join(dir, "tone.wav"), "synth", "20", "sine", "440"]);
   execFileSync("lame", ["--quiet", "-b", "128", path.join(dir, "tone.wav"), path.join(dir, "tundrawaves.mp3")]);
+  // A show of one's own beside it, with its own music (the same tone).
+  fs.mkdirSync(path.join(dir, "mine"));
+  for (const file of ["aurora.show", "sun.vtx", "title.vtx", "checker.vtx", "marble.vq"])
+    fs.symlinkSync(path.join(__dirname, "../../examples", file), path.join(dir, "mine", file));
+  fs.symlinkSync(path.join(dir, "tundrawaves.mp3"), path.join(dir, "mine/aurora.mp3"));
 });
 test.after(() => fs.rmSync(dir, { recursive: true, force: true }));
 
@@ -50,14 +55,17 @@ test("a browser that keeps a file page from its files: the page says why and wha
 test("a browser that lets a file page read its files: the show plays, with its music", async () => {
   const browser = await launch(["--allow-file-access-from-files", "--autoplay-policy=user-gesture-required"]);
   try {
-    const page = await openPage(browser, pageUrl("?start=5000"));
-    await waitFor(page, (s) => s.state === "question", "the question");
-    await page.keyboard.press("Escape");
-    await waitFor(page, (s) => s.state === "playing" && s.audio === "running" && /velta\s+\d/.test(s.status), "the show");
-    await page.waitForTimeout(500);
-    const channel = await page.evaluate(() => veltaPage.music());
-    assert.ok(channel && channel.sounding && channel.position > 5, JSON.stringify(channel));
-    assert.deepStrictEqual(page.veltaErrors, []);
+    for (const { query, from } of [{ query: "?start=5000", from: 5 }, { query: "?show=mine/aurora.show&start=3000", from: 3 }]) {
+      const page = await openPage(browser, pageUrl(query));
+      await waitFor(page, (s) => s.state === "question", `the question (${query})`);
+      await page.keyboard.press("Escape");
+      await waitFor(page, (s) => s.state === "playing" && s.audio === "running" && /velta\s+\d/.test(s.status), `the show (${query})`);
+      await page.waitForTimeout(500);
+      const channel = await page.evaluate(() => veltaPage.music());
+      assert.ok(channel && channel.sounding && channel.position > from, `${query}: ${JSON.stringify(channel)}`);
+      assert.deepStrictEqual(page.veltaErrors, []);
+      await page.close();
+    }
   } finally {
     await browser.close();
   }
