@@ -185,9 +185,9 @@ test("examples/aurora.show exported plays from another folder as native, with it
   const show = path.join(root, "examples/aurora.show");
   const served = await exportAndServe(show, "aurora", times, [show]);
   try {
-    assert.match(served.result.stderr, /^velta: exported aurora\.show to .*written\/: 16 files, [\d.]+ MB \([\d.]+ MB gzipped\), open .*written\/index\.html through a web server\n$/);
+    assert.match(served.result.stderr, /^velta: exported aurora\.show to .*written\/: 15 files, [\d.]+ MB \([\d.]+ MB gzipped\), open .*written\/index\.html through a web server\n$/);
     assert.deepStrictEqual(filesUnder(served.site), [
-      ...kRuntime, "aurora.mp3", "aurora.show", "checker.vtx", "fonts/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", "fonts/list.txt",
+      ...kRuntime, "aurora.mp3", "aurora.show", "checker.vtx", "fonts/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
       "licences/fonts-liberation2.txt", "marble.vq", "sun.vtx", "title.vtx"].sort());
     assert.deepStrictEqual(await compareTimes(t, served, "aurora", times), []);
     const { before, after, title, failedRequests } = await musicPlays(served);
@@ -208,7 +208,7 @@ test("a show of a maker's own: a PNG in a sub-folder, a program outside its fold
   const served = await exportAndServe(show, "mine", times, [show]);
   try {
     assert.deepStrictEqual(filesUnder(served.site), [
-      ...kRuntime, "fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", "fonts/list.txt",
+      ...kRuntime, "fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf",
       "licences/fonts-liberation2.txt", "mine.show",
       "outside/2-title.vtx", "pics/dot.png", "tune.mp3"].sort());
     // The copy names its own copy of the outside file; the original is unchanged.
@@ -299,10 +299,10 @@ test("a show with an include in a sub-folder and a text picture exports whole an
   const served = await exportAndServe(show, "including", times, [show]);
   try {
     const files = filesUnder(served.site);
-    for (const file of ["mine.show", "parts/sky.show", "outside/1-sun.vtx", "fonts/list.txt"])
+    // The text picture's face among them.
+    for (const file of ["mine.show", "parts/sky.show", "outside/1-sun.vtx",
+                        "fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf"])
       assert.ok(files.includes(file), `${file} in ${files.join(", ")}`);
-    const fonts = fs.readFileSync(path.join(served.site, "fonts/list.txt"), "utf8");
-    assert.match(fonts, /LiberationSerif-Bold\.ttf/, "the text picture's face");
     assert.strictEqual(fs.readFileSync(path.join(served.site, "mine.show"), "utf8"), kIncludingShow);
     assert.strictEqual(fs.readFileSync(path.join(served.site, "parts/sky.show"), "utf8"),
                        part.replace('"../../shared/sun.vtx"', '"../outside/1-sun.vtx"'));
