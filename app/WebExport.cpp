@@ -366,7 +366,6 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
     Export out(temporary);
     const std::string folder = folderPart(settings.showPath);
     const std::string showName = namePart(settings.showPath);
-    std::string fonts;
     std::vector<std::string> licences;
     // Where each file goes; the show's text and every included one point at
     // their files' new places (each relative to where that text now lies).
@@ -388,10 +387,9 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
         if (int signal = interrupted()) return exitCodeForSignal(signal);
         const ShowFileUse& use = uses[i];
         if (use.font) {
-            // Where the page looks for a show's fonts: fonts/list.txt names
-            // each by the path the generator opens, its file under fonts/.
+            // Where the page fetches a font the show draws with: under
+            // fonts/ at the path the generator opens.
             if (!out.copy(use.path, std::string(kFontFolder) + use.path, failure)) return kExitFailure;
-            fonts += use.path + "\n";
             bool known = false;
             for (const std::string& licence : licences) known = known || licence == use.licence;
             if (!known) {
@@ -413,7 +411,6 @@ int exportInto(const WebExportSettings& settings, const std::string& temporary, 
             return kExitFailure;
         }
     }
-    if (!fonts.empty() && !out.write(std::string(kFontFolder) + "/list.txt", fonts, failure)) return kExitFailure;
     if (!out.write(showName, text, failure)) return kExitFailure;
     for (const char* file : kRuntimeFiles) {
         if (int signal = interrupted()) return exitCodeForSignal(signal);

@@ -1,9 +1,8 @@
 // Build-time helper of the page (run by node, reading and writing the real
 // files): copies every font file of the texture generator's font table into
 // PAGE/fonts/ at its own path, with the licence of each package it comes
-// from in PAGE/licences/PACKAGE.txt, and lists the files in
-// PAGE/fonts/list.txt. The page fetches them when a show of its own may ask
-// for any face; the built-in show's face is packaged in velta.data.
+// from in PAGE/licences/PACKAGE.txt. A show of one's own fetches those it
+// draws with; the built-in show's face is packaged in velta.data.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -50,24 +49,17 @@ int main(int argc, char** argv) {
         if (face.bold) files.insert(face.bold);
         packages.insert(face.package);
     }
-    std::string list;
     for (const std::string& file : files) {
         if (!copyFile(file, page + "/fonts" + file)) {
             std::fprintf(stderr, "velta-font-files: cannot copy %s (scripts/setup installs the font packages)\n", file.c_str());
             return 1;
         }
-        list += file + "\n";
     }
     for (const std::string& package : packages) {
         if (!copyFile("/usr/share/doc/" + package + "/copyright", page + "/licences/" + package + ".txt")) {
             std::fprintf(stderr, "velta-font-files: no licence of %s\n", package.c_str());
             return 1;
         }
-    }
-    FILE* out = std::fopen((page + "/fonts/list.txt").c_str(), "w");
-    if (!out || std::fputs(list.c_str(), out) < 0 || std::fclose(out) != 0) {
-        std::fprintf(stderr, "velta-font-files: cannot write %s/fonts/list.txt\n", page.c_str());
-        return 1;
     }
     return 0;
 }

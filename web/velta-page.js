@@ -41,6 +41,14 @@
     return { position, gain: c.gain.gain.value, sounding: !!c.source, paused: c.paused };
   };
 
+  // A page opened as a file (file://) reads the files beside it only where
+  // the browser lets it (Chromium with --allow-file-access-from-files);
+  // elsewhere it cannot play, and says why.
+  const overFile = location.protocol === "file:";
+  const kFileRefused = "velta cannot play from a page opened as a file (file://): this browser does not let " +
+    "a page read the files beside it (velta.wasm, velta.data, the music, the show). Open it through a web " +
+    "server instead, e.g. run python3 -m http.server in this folder and open http://127.0.0.1:8000/";
+
   const params = new URLSearchParams(location.search);
   const musicPath = params.get("music") || kDefaultMusic;
   // ?show=PATH: a show file on the same server; it and every file it names
@@ -51,11 +59,13 @@
   const showPath = params.get("show") || (exported && exported.show);
   const kShowFolder = "/show";
 
+  const showFile = () => `${kShowFolder}/${showPath.split("/").pop()}`;
+
   function commandLine(fullScreen) {
     const args = [fullScreen ? "--fullscreen" : "--windowed", "--size", "640x480", "--no-vsync"];
     // A browser tab holds less than a machine: the pictures' limit is lower.
     args.push("--max-memory", params.get("max-memory") || kWebMemoryLimit);
-    if (showPath) args.push(`${kShowFolder}/${showPath.split("/").pop()}`);
+    if (showPath) args.push(showFile());
     for (const entry of kUrlOptions) {
       if (!params.has(entry.name)) continue;
       if (entry.flag) args.push(entry.option);
@@ -144,18 +154,18 @@
     return found;
   }
 
-  // A show of one's own may ask for any face of the font table: its files
-  // come too ({absolute path: bytes}); the built-in show's is in velta.data.
-  const fontFiles = !showPath ? Promise.resolve({}) : (async () => {
-    const list = await fetch("fonts/list.txt");
-    const fonts = {};
-    if (!list.ok) return fonts;
-    for (const file of (await list.text()).split("\n").filter((line) => line.startsWith("/"))) {
-      const font = await fetch("fonts" + file);
-      if (font.ok) fonts[file] = new Uint8Array(await font.arrayBuffer());
-    }
-    return fonts;
-  })();
+  // A show of one's own may draw with any face of the font table: once its
+  // files are in velta's file system, velta lists the font files its
+  // programs and text pictures use, and only those not in velta.data (the
+  // built-in programs' face) are fetched, from fonts/ at their own paths. A
+  // face that cannot be had draws nothing, as native.
+  async function fetchShowFonts(module) {
+    const list = module.ccall("veltaShowFonts", "string", ["string"], [showFile()]);
+    const wanted = list.split("\n").filter((file) => file.startsWith("/") && !module.FS.analyzePath(file).exists);
+    const fonts = await Promise.all(wanted.map((file) => fetch("fonts" + file).then(
+      async (r) => (r.ok ? new Uint8Array(await r.arrayBuffer()) : null), () => null)));
+    return wanted.map((file, i) => [file, fonts[i]]).filter(([, bytes]) => bytes);
+  }
 
   // A file the show needs and cannot have is said at once, in place of the question.
   for (const files of [showFiles])
@@ -203,10 +213,9 @@
       if (!audio || !bytes) return;
       try { music[path] = await audio.decodeAudioData(bytes.slice(0).buffer || bytes.slice(0)); } catch (e) { /* a silent show */ }
     };
-    let files = null, fonts = {};
+    let files = null;
     try {
       files = await showFiles;
-      fonts = await fontFiles;
     } catch (e) {
       page.errors = [e.message];
       failed();
@@ -215,7 +224,7 @@
     await decode(musicPath, await musicBytes);
     for (const [name, bytes] of Object.entries(files || {}))
       if (/\.mp3$/i.test(name)) await decode(`${kShowFolder}/${name}`, bytes);
-    start(fullScreen, audio, music, files, fonts);
+    start(fullScreen, audio, music, files);
   }
 
   function requestFullScreen(on) {
@@ -228,7 +237,7 @@
     }
   }
 
-  function start(fullScreen, audio, music, files, fonts) {
+  function start(fullScreen, audio, music, files) {
     page.shows += 1;
     page.answeredAt = performance.now();
     page.firstFrameAt = null;  // the status line comes with the first frame
@@ -261,14 +270,14 @@
       },
       onExit: (code) => { if (code !== 0) failed(); else ended(); },
       quit: (code) => { if (code !== 0) failed(); },
-    }).then((module) => {
+    }).then(async (module) => {
       page.module = module;
       const place = (file, bytes) => {
         module.FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
         module.FS.writeFile(file, bytes);
       };
       for (const [name, bytes] of Object.entries(files || {})) place(`${kShowFolder}/${name}`, bytes);
-      for (const [file, bytes] of Object.entries(fonts || {})) place(file, bytes);
+      if (showPath) for (const [file, bytes] of await fetchShowFonts(module)) place(file, bytes);
       page.state = "playing";
       try {
         module.callMain(commandLine(fullScreen));
@@ -339,6 +348,16 @@
   } else if (!wasmReady) {
     page.state = "failed";
     showMessage("velta.js did not load: serve this folder from a web server (python3 -m http.server).");
+  } else if (overFile) {
+    // Whether this browser lets a file page read its neighbours, asked once
+    // before the question: a page that cannot play says why at once.
+    fetch("velta-page.css").then((r) => r.ok, () => false).then((readable) => {
+      if (readable) ask();
+      else {
+        page.state = "failed";
+        showMessage(kFileRefused);
+      }
+    });
   } else {
     ask();
   }

@@ -10,7 +10,7 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 const { spawn, spawnSync } = require("child_process");
-const { launch, openPage, waitFor, nativeFrame, compareCanvas, outputDir, nativeVelta } = require("./lib.js");
+const { launch, openPage, servePage, waitFor, nativeFrame, compareCanvas, outputDir, nativeVelta } = require("./lib.js");
 const { serve } = require("../../web/serve.js");
 
 const root = path.resolve(__dirname, "../..");
@@ -185,9 +185,9 @@ test("examples/aurora.show exported plays from another folder as native, with it
   const show = path.join(root, "examples/aurora.show");
   const served = await exportAndServe(show, "aurora", times, [show]);
   try {
-    assert.match(served.result.stderr, /^velta: exported aurora\.show to .*written\/: 16 files, [\d.]+ MB \([\d.]+ MB gzipped\), open .*written\/index\.html through a web server\n$/);
+    assert.match(served.result.stderr, /^velta: exported aurora\.show to .*written\/: 15 files, [\d.]+ MB \([\d.]+ MB gzipped\), open .*written\/index\.html through a web server\n$/);
     assert.deepStrictEqual(filesUnder(served.site), [
-      ...kRuntime, "aurora.mp3", "aurora.show", "checker.vtx", "fonts/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", "fonts/list.txt",
+      ...kRuntime, "aurora.mp3", "aurora.show", "checker.vtx", "fonts/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
       "licences/fonts-liberation2.txt", "marble.vq", "sun.vtx", "title.vtx"].sort());
     assert.deepStrictEqual(await compareTimes(t, served, "aurora", times), []);
     const { before, after, title, failedRequests } = await musicPlays(served);
@@ -208,7 +208,7 @@ test("a show of a maker's own: a PNG in a sub-folder, a program outside its fold
   const served = await exportAndServe(show, "mine", times, [show]);
   try {
     assert.deepStrictEqual(filesUnder(served.site), [
-      ...kRuntime, "fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", "fonts/list.txt",
+      ...kRuntime, "fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf",
       "licences/fonts-liberation2.txt", "mine.show",
       "outside/2-title.vtx", "pics/dot.png", "tune.mp3"].sort());
     // The copy names its own copy of the outside file; the original is unchanged.
@@ -227,6 +227,44 @@ test("a show of a maker's own: a PNG in a sub-folder, a program outside its fold
     }
   } finally {
     served.close();
+    fs.rmSync(own, { recursive: true, force: true });
+  }
+});
+
+// The same show from the URL on the page's own folder, which carries every
+// face of the font table: the page fetches the one face its program writes
+// in (Liberation Serif Bold) and no other, and the show draws as native.
+test("a show from the URL fetches only the faces it draws with", async () => {
+  const own = makeOwnShow();
+  const show = path.join(own, "show/mine.show");
+  const work = temporaryFolder("fonts");
+  const written = path.join(work, "site");
+  try {
+    const result = exportShow(show, written);
+    assert.strictEqual(result.status, 0, result.stderr);
+    const extra = { "native-mine.png": nativeFrame(4500, work, [show], "mine-4500") };
+    for (const file of ["mine.show", "outside/2-title.vtx", "pics/dot.png", "tune.mp3"]) extra[`own/${file}`] = path.join(written, file);
+    const site = await servePage(extra);
+    const browser = await launch();
+    try {
+      const page = await openPage(browser, site.url("?show=own/mine.show&start=4500&paused"));
+      await page.keyboard.press("Escape");
+      await waitFor(page, (s) => s.state === "playing" && /paused/.test(s.status), "the paused show");
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const fonts = await page.evaluate(() => performance.getEntriesByType("resource")
+        .map((e) => new URL(e.name).pathname).filter((name) => name.startsWith("/fonts/")));
+      assert.deepStrictEqual(fonts, ["/fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf"]);
+      let compared = await compareCanvas(page, "native-mine.png");
+      if (compared.error || !(compared.psnr >= kMinPsnr) || compared.far > kMaxFarShare * compared.pixels)
+        compared = await compareCanvas(page, "native-mine.png", { saveAs: "url-fonts-mine-4500" });
+      assert.ok(!compared.error && compared.psnr >= kMinPsnr && compared.far <= kMaxFarShare * compared.pixels,
+                JSON.stringify(compared));
+    } finally {
+      await browser.close();
+      site.close();
+    }
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
     fs.rmSync(own, { recursive: true, force: true });
   }
 });
@@ -261,10 +299,10 @@ test("a show with an include in a sub-folder and a text picture exports whole an
   const served = await exportAndServe(show, "including", times, [show]);
   try {
     const files = filesUnder(served.site);
-    for (const file of ["mine.show", "parts/sky.show", "outside/1-sun.vtx", "fonts/list.txt"])
+    // The text picture's face among them.
+    for (const file of ["mine.show", "parts/sky.show", "outside/1-sun.vtx",
+                        "fonts/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf"])
       assert.ok(files.includes(file), `${file} in ${files.join(", ")}`);
-    const fonts = fs.readFileSync(path.join(served.site, "fonts/list.txt"), "utf8");
-    assert.match(fonts, /LiberationSerif-Bold\.ttf/, "the text picture's face");
     assert.strictEqual(fs.readFileSync(path.join(served.site, "mine.show"), "utf8"), kIncludingShow);
     assert.strictEqual(fs.readFileSync(path.join(served.site, "parts/sky.show"), "utf8"),
                        part.replace('"../../shared/sun.vtx"', '"../outside/1-sun.vtx"'));

@@ -71,6 +71,40 @@ test("the music plays with the show, and stops with it when paused", async () =>
   await page.close();
 });
 
+// A page that misses its frames for a while (here its main thread held for
+// 2 s, as a hidden tab's or a busy page's would be) comes back with the
+// show where the music is: the show's clock jumped with the audio clock, it
+// did not crawl on from where the frames stopped.
+test("a page that missed its frames for 2 s comes back in step with the music", async () => {
+  const page = await openPage(browser, site.url("?start=5000"));
+  await page.keyboard.press("Escape");
+  await waitFor(page, (s) => s.state === "playing" && s.audio === "running" && /velta\s+\d/.test(s.status), "the show with its sound");
+  await page.waitForTimeout(500);
+  const reading = () => page.evaluate(() => new Promise((resolve) => {
+    const line = document.getElementById("status");
+    const observer = new MutationObserver(() => {
+      observer.disconnect();
+      resolve({ show: Number((/velta\s+([\d.]+) s/.exec(line.textContent) || [])[1]),
+                music: veltaPage.music().position, at: performance.now() / 1000 });
+    });
+    observer.observe(line, { childList: true, characterData: true, subtree: true });
+  }));
+  const before = await reading();
+  await page.evaluate(() => { const end = performance.now() + 2000; while (performance.now() < end); });
+  const after = await reading();
+  const wall = after.at - before.at;
+  assert.ok(wall > 2, `the page was held ${wall} s`);
+  // The show keeps to what is heard (the output's timestamp), a few
+  // milliseconds behind the context's clock the music's place is read by,
+  // and the line is written when the pass is done: within 0.1 s, as above
+  // (a clock that crawled would be 2 s behind).
+  assert.ok(Math.abs(after.show - after.music) < 0.1,
+            `before the stall: show at ${before.show} s, music at ${before.music} s; after: ${after.show} s, ${after.music} s`);
+  assert.ok(Math.abs(after.show - before.show - wall) < 0.1,
+            `the show moved ${after.show - before.show} s in ${wall} s (from ${before.show} s)`);
+  await page.close();
+});
+
 const kGains = [
   { ms: 30000, gain: (g) => g === 1 },
   { ms: 45000, gain: (g) => Math.abs(g - 128 / 255) < 0.02 },
@@ -103,7 +137,8 @@ test("the keys seek picture and music together", async () => {
     const state = await waitFor(page, (s) => Math.abs(showSeconds(s.status) - step.at) < 0.005, `${step.key} to ${step.at} s`);
     // The title shows the time asked for at once; the next pass seeks.
     let channel = await music(page);
-    for (let i = 0; i < 50 && Math.abs(channel.position - step.at) >= 0.01; ++i) {
+    // (A seek while paused sounds a moment of the music: that ends too.)
+    for (let i = 0; i < 50 && (Math.abs(channel.position - step.at) >= 0.01 || channel.sounding); ++i) {
       await page.waitForTimeout(20);
       channel = await music(page);
     }
