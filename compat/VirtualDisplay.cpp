@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "compat/PictureMapping.h"
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 
 namespace {
@@ -17,18 +18,7 @@ namespace {
 using compat::VirtualDisplay;
 using compat::WindowRecord;
 
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
-};
+using compat::FramebufferCalls;
 
 template <typename T>
 void load(T& call, const char* name) {
@@ -38,8 +28,8 @@ void load(T& call, const char* name) {
 // The entry points, or null when the current context has no framebuffer
 // objects (OpenGL below 3.0 without GL_ARB_framebuffer_object).
 const FramebufferCalls* framebufferCalls() {
-    static FramebufferCalls calls;
-    static bool loaded = false;
+    FramebufferCalls& calls = compat::platform().display.framebufferCalls;
+    bool& loaded = compat::platform().display.framebufferCallsLoaded;
     if (!loaded) {
         load(calls.genFramebuffers, "glGenFramebuffers");
         load(calls.deleteFramebuffers, "glDeleteFramebuffers");
