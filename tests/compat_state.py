@@ -19,6 +19,7 @@ SOURCES = (".cpp", ".h", ".c")
 # (file, variable): why it cannot live in the platform state.
 EXCEPTIONS = {
     ("compat/Platform.cpp", "state"): "the platform state itself, made on first use",
+    ("compat/web/WebPlatform.cpp", "state"): "the same in the browser's stand-in",
     ("compat/MessageBox.cpp", "askingProcess"):
         "read by a pthread_atfork child handler, which takes no argument and runs in the forked child",
 }

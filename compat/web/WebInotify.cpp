@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-namespace {
-int nextWatch = 1;
-}
+#include "compat/Platform.h"
+
 
 extern "C" {
 
@@ -17,7 +16,7 @@ int inotify_init1(int) {
     return ends[0];
 }
 
-int inotify_add_watch(int, const char*, uint32_t) { return nextWatch++; }
+int inotify_add_watch(int, const char*, uint32_t) { return compat::platform().web.nextWatch++; }
 
 int inotify_rm_watch(int, int) { return 0; }
 

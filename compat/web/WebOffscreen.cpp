@@ -4,15 +4,13 @@
 #include <GL/gl.h>
 
 #include "compat/Offscreen.h"
+#include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 
-namespace {
-bool offscreenAsked = false;
-}
 
-void compatRenderOffscreen() { offscreenAsked = true; }
+void compatRenderOffscreen() { compat::platform().web.offscreenAsked = true; }
 
-bool compatRendersOffscreen() { return offscreenAsked; }
+bool compatRendersOffscreen() { return compat::platform().web.offscreenAsked; }
 
 bool compatHoldVirtualDisplay(HWND) {
     compat::report("WGL", "a page has no off-screen framebuffer to hold");

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 #include "webgl/GL11.h"
 
@@ -12,12 +13,6 @@ namespace {
 
 using compat::unsupported;
 
-EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;  // the one context, 0 when none
-uintptr_t contextHandle = 0;                  // its HGLRC value
-uintptr_t currentDc = 0;
-uintptr_t nextDc = 0x2000;
-uintptr_t nextContext = 0x3000;
-int cursorCounter = 0;
 
 constexpr DWORD kRequiredFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
 constexpr DWORD kOptionalFlags = PFD_DOUBLEBUFFER | PFD_GENERIC_ACCELERATED;
@@ -45,7 +40,7 @@ HDC GetDC(HWND handle) {
         compat::report("GDI", "GetDC: not a window");
         return nullptr;
     }
-    if (window->dc == 0) window->dc = nextDc++;
+    if (window->dc == 0) window->dc = compat::platform().web.nextDc++;
     return reinterpret_cast<HDC>(window->dc);
 }
 
@@ -82,7 +77,7 @@ HGLRC wglCreateContext(HDC dc) {
         compat::report("WGL", "wglCreateContext: the device context has no pixel format");
         return nullptr;
     }
-    if (context) {
+    if (compat::platform().web.context) {
         compat::report("WGL", "wglCreateContext: the canvas has its context already");
         return nullptr;
     }
@@ -96,47 +91,47 @@ HGLRC wglCreateContext(HDC dc) {
     attributes.preserveDrawingBuffer = EM_TRUE;  // the paused picture stays, and can be read
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
-    context = emscripten_webgl_create_context("#canvas", &attributes);
-    if (context <= 0) {
-        context = 0;
+    compat::platform().web.context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (compat::platform().web.context <= 0) {
+        compat::platform().web.context = 0;
         compat::report("WGL", "wglCreateContext: this browser gives the page no WebGL");
         return nullptr;
     }
-    contextHandle = nextContext++;
-    return reinterpret_cast<HGLRC>(contextHandle);
+    compat::platform().web.contextHandle = compat::platform().web.nextContext++;
+    return reinterpret_cast<HGLRC>(compat::platform().web.contextHandle);
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
     if (!dc && !handle) {
-        currentDc = 0;
+        compat::platform().web.currentDc = 0;
         emscripten_webgl_make_context_current(0);
         vglUseContext(0);
         return TRUE;
     }
-    if (!windowOfDc(dc) || !context || reinterpret_cast<uintptr_t>(handle) != contextHandle) {
+    if (!windowOfDc(dc) || !compat::platform().web.context || reinterpret_cast<uintptr_t>(handle) != compat::platform().web.contextHandle) {
         compat::report("WGL", "wglMakeCurrent: no such device context or context");
         return FALSE;
     }
-    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (emscripten_webgl_make_context_current(compat::platform().web.context) != EMSCRIPTEN_RESULT_SUCCESS) {
         compat::report("WGL", "wglMakeCurrent: the WebGL context cannot be made current");
         return FALSE;
     }
-    vglUseContext(static_cast<intptr_t>(context));
-    currentDc = reinterpret_cast<uintptr_t>(dc);
+    vglUseContext(static_cast<intptr_t>(compat::platform().web.context));
+    compat::platform().web.currentDc = reinterpret_cast<uintptr_t>(dc);
     compat::preparePicture();
     return TRUE;
 }
 
-HDC wglGetCurrentDC() { return reinterpret_cast<HDC>(currentDc); }
+HDC wglGetCurrentDC() { return reinterpret_cast<HDC>(compat::platform().web.currentDc); }
 
-HGLRC wglGetCurrentContext() { return currentDc ? reinterpret_cast<HGLRC>(contextHandle) : nullptr; }
+HGLRC wglGetCurrentContext() { return compat::platform().web.currentDc ? reinterpret_cast<HGLRC>(compat::platform().web.contextHandle) : nullptr; }
 
 BOOL wglDeleteContext(HGLRC handle) {
-    if (!context || reinterpret_cast<uintptr_t>(handle) != contextHandle) return FALSE;
-    if (currentDc) wglMakeCurrent(nullptr, nullptr);
-    emscripten_webgl_destroy_context(context);
-    context = 0;
-    contextHandle = 0;
+    if (!compat::platform().web.context || reinterpret_cast<uintptr_t>(handle) != compat::platform().web.contextHandle) return FALSE;
+    if (compat::platform().web.currentDc) wglMakeCurrent(nullptr, nullptr);
+    emscripten_webgl_destroy_context(compat::platform().web.context);
+    compat::platform().web.context = 0;
+    compat::platform().web.contextHandle = 0;
     return TRUE;
 }
 
@@ -170,7 +165,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
 }
 
 int ShowCursor(BOOL show) {
-    cursorCounter += show ? 1 : -1;
-    showPageCursor(cursorCounter >= 0 ? 1 : 0);
-    return cursorCounter;
+    compat::platform().web.cursorCounter += show ? 1 : -1;
+    showPageCursor(compat::platform().web.cursorCounter >= 0 ? 1 : 0);
+    return compat::platform().web.cursorCounter;
 }
