@@ -126,7 +126,8 @@ void requestVisual(const VisualAttributes& visual) {
 void forgetWindowGraphics(WindowRecord& window) {
     compat::releaseVirtualDisplay(window.display);
     uintptr_t dc = window.dc;
-    wgl().dcs.erase(std::remove_if(wgl().dcs.begin(), wgl().dcs.end(), [&](const DcRecord& r) { return r.handle == dc; }), wgl().dcs.end());
+    std::vector<DcRecord>& dcs = wgl().dcs;
+    dcs.erase(std::remove_if(dcs.begin(), dcs.end(), [&](const DcRecord& r) { return r.handle == dc; }), dcs.end());
     window.dc = 0;
 }
 

@@ -7,6 +7,9 @@
 
 #include "compat/Platform.h"
 
+namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
 extern "C" {
 
@@ -16,7 +19,7 @@ int inotify_init1(int) {
     return ends[0];
 }
 
-int inotify_add_watch(int, const char*, uint32_t) { return compat::platform().web.nextWatch++; }
+int inotify_add_watch(int, const char*, uint32_t) { return web().nextWatch++; }
 
 int inotify_rm_watch(int, int) { return 0; }
 

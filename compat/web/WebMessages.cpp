@@ -11,6 +11,10 @@
 #include "compat/web/WebPrivate.h"
 
 namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
+
+namespace {
 
 
 // Key data as Windows packs it: repeat count 1, bit 30 set when the key was
@@ -56,19 +60,19 @@ WNDPROC windowProcedure(HWND handle) {
 
 bool waitingForMessage() {
     MSG next;
-    if (compat::platform().web.waiting && peekNext(&next)) compat::platform().web.waiting = false;
-    return compat::platform().web.waiting;
+    if (web().waiting && peekNext(&next)) web().waiting = false;
+    return web().waiting;
 }
 
 void stopListening() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
-    compat::platform().web.listening = true;  // and never again
+    web().listening = true;  // and never again
 }
 
 void listenToKeys() {
-    if (compat::platform().web.listening) return;
-    compat::platform().web.listening = true;
+    if (web().listening) return;
+    web().listening = true;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
 }
@@ -97,6 +101,6 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, 
     // back). Without a timeout the page itself waits: it runs no further
     // pass until a message is queued.
     MSG next;
-    if (milliseconds == INFINITE && !compat::peekNext(&next)) compat::platform().web.waiting = true;
+    if (milliseconds == INFINITE && !compat::peekNext(&next)) web().waiting = true;
     return WAIT_OBJECT_0;
 }

@@ -7,10 +7,13 @@
 #include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 
+namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
-void compatRenderOffscreen() { compat::platform().web.offscreenAsked = true; }
+void compatRenderOffscreen() { web().offscreenAsked = true; }
 
-bool compatRendersOffscreen() { return compat::platform().web.offscreenAsked; }
+bool compatRendersOffscreen() { return web().offscreenAsked; }
 
 bool compatHoldVirtualDisplay(HWND) {
     compat::report("WGL", "a page has no off-screen framebuffer to hold");

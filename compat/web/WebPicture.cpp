@@ -8,17 +8,21 @@
 #include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 
+namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
+
 namespace compat {
 
 void preparePicture() {
     int width = 0, height = 0;
     canvasSize(width, height);
-    compat::platform().web.preparedWidth = width;
-    compat::platform().web.preparedHeight = height;
+    web().preparedWidth = width;
+    web().preparedHeight = height;
     const PictureMapping mapping(width, height);
     if (mapping.fillsTarget()) {
-        if (compat::platform().web.scissored) glDisable(GL_SCISSOR_TEST);
-        compat::platform().web.scissored = false;
+        if (web().scissored) glDisable(GL_SCISSOR_TEST);
+        web().scissored = false;
         return;
     }
     GLfloat clearColour[4];
@@ -35,7 +39,7 @@ void preparePicture() {
     const PixelRect& picture = mapping.picture();
     glScissor(picture.x, picture.y, picture.width, picture.height);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-    compat::platform().web.scissored = true;
+    web().scissored = true;
 }
 
 }  // namespace compat
@@ -47,7 +51,7 @@ void compatViewport(int x, int y, int width, int height) {
     }
     int targetWidth = 0, targetHeight = 0;
     compat::canvasSize(targetWidth, targetHeight);
-    if (targetWidth != compat::platform().web.preparedWidth || targetHeight != compat::platform().web.preparedHeight) compat::preparePicture();
+    if (targetWidth != web().preparedWidth || targetHeight != web().preparedHeight) compat::preparePicture();
     const compat::PixelRect mapped = compat::PictureMapping(targetWidth, targetHeight).map(x, y, width, height);
     glViewport(mapped.x, mapped.y, mapped.width, mapped.height);
 }

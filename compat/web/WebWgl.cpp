@@ -10,6 +10,10 @@
 #include "webgl/GL11.h"
 
 namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
+
+namespace {
 
 using compat::unsupported;
 
@@ -40,7 +44,7 @@ HDC GetDC(HWND handle) {
         compat::report("GDI", "GetDC: not a window");
         return nullptr;
     }
-    if (window->dc == 0) window->dc = compat::platform().web.nextDc++;
+    if (window->dc == 0) window->dc = web().nextDc++;
     return reinterpret_cast<HDC>(window->dc);
 }
 
@@ -77,7 +81,7 @@ HGLRC wglCreateContext(HDC dc) {
         compat::report("WGL", "wglCreateContext: the device context has no pixel format");
         return nullptr;
     }
-    if (compat::platform().web.context) {
+    if (web().context) {
         compat::report("WGL", "wglCreateContext: the canvas has its context already");
         return nullptr;
     }
@@ -91,47 +95,47 @@ HGLRC wglCreateContext(HDC dc) {
     attributes.preserveDrawingBuffer = EM_TRUE;  // the paused picture stays, and can be read
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
-    compat::platform().web.context = emscripten_webgl_create_context("#canvas", &attributes);
-    if (compat::platform().web.context <= 0) {
-        compat::platform().web.context = 0;
+    web().context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (web().context <= 0) {
+        web().context = 0;
         compat::report("WGL", "wglCreateContext: this browser gives the page no WebGL");
         return nullptr;
     }
-    compat::platform().web.contextHandle = compat::platform().web.nextContext++;
-    return reinterpret_cast<HGLRC>(compat::platform().web.contextHandle);
+    web().contextHandle = web().nextContext++;
+    return reinterpret_cast<HGLRC>(web().contextHandle);
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
     if (!dc && !handle) {
-        compat::platform().web.currentDc = 0;
+        web().currentDc = 0;
         emscripten_webgl_make_context_current(0);
         vglUseContext(0);
         return TRUE;
     }
-    if (!windowOfDc(dc) || !compat::platform().web.context || reinterpret_cast<uintptr_t>(handle) != compat::platform().web.contextHandle) {
+    if (!windowOfDc(dc) || !web().context || reinterpret_cast<uintptr_t>(handle) != web().contextHandle) {
         compat::report("WGL", "wglMakeCurrent: no such device context or context");
         return FALSE;
     }
-    if (emscripten_webgl_make_context_current(compat::platform().web.context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (emscripten_webgl_make_context_current(web().context) != EMSCRIPTEN_RESULT_SUCCESS) {
         compat::report("WGL", "wglMakeCurrent: the WebGL context cannot be made current");
         return FALSE;
     }
-    vglUseContext(static_cast<intptr_t>(compat::platform().web.context));
-    compat::platform().web.currentDc = reinterpret_cast<uintptr_t>(dc);
+    vglUseContext(static_cast<intptr_t>(web().context));
+    web().currentDc = reinterpret_cast<uintptr_t>(dc);
     compat::preparePicture();
     return TRUE;
 }
 
-HDC wglGetCurrentDC() { return reinterpret_cast<HDC>(compat::platform().web.currentDc); }
+HDC wglGetCurrentDC() { return reinterpret_cast<HDC>(web().currentDc); }
 
-HGLRC wglGetCurrentContext() { return compat::platform().web.currentDc ? reinterpret_cast<HGLRC>(compat::platform().web.contextHandle) : nullptr; }
+HGLRC wglGetCurrentContext() { return web().currentDc ? reinterpret_cast<HGLRC>(web().contextHandle) : nullptr; }
 
 BOOL wglDeleteContext(HGLRC handle) {
-    if (!compat::platform().web.context || reinterpret_cast<uintptr_t>(handle) != compat::platform().web.contextHandle) return FALSE;
-    if (compat::platform().web.currentDc) wglMakeCurrent(nullptr, nullptr);
-    emscripten_webgl_destroy_context(compat::platform().web.context);
-    compat::platform().web.context = 0;
-    compat::platform().web.contextHandle = 0;
+    if (!web().context || reinterpret_cast<uintptr_t>(handle) != web().contextHandle) return FALSE;
+    if (web().currentDc) wglMakeCurrent(nullptr, nullptr);
+    emscripten_webgl_destroy_context(web().context);
+    web().context = 0;
+    web().contextHandle = 0;
     return TRUE;
 }
 
@@ -165,7 +169,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
 }
 
 int ShowCursor(BOOL show) {
-    compat::platform().web.cursorCounter += show ? 1 : -1;
-    showPageCursor(compat::platform().web.cursorCounter >= 0 ? 1 : 0);
-    return compat::platform().web.cursorCounter;
+    web().cursorCounter += show ? 1 : -1;
+    showPageCursor(web().cursorCounter >= 0 ? 1 : 0);
+    return web().cursorCounter;
 }

@@ -13,6 +13,10 @@
 #include "compat/web/WebPrivate.h"
 
 namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
+
+namespace {
 
 using compat::unsupported;
 using compat::WebWindow;
@@ -43,10 +47,10 @@ namespace compat {
 
 WebWindow* findWindow(HWND handle) {
     const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
-    return value != 0 && compat::platform().web.window && compat::platform().web.window->handle == value ? compat::platform().web.window.get() : nullptr;
+    return value != 0 && web().window && web().window->handle == value ? web().window.get() : nullptr;
 }
 
-WebWindow* liveWindow() { return compat::platform().web.window && !compat::platform().web.window->destroying ? compat::platform().web.window.get() : nullptr; }
+WebWindow* liveWindow() { return web().window && !web().window->destroying ? web().window.get() : nullptr; }
 
 bool classHasWindows(const char* className) {
     const WebWindow* live = liveWindow();
@@ -78,20 +82,20 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         compat::report("Win32", std::string("CreateWindowExA: no window class \"") + (className ? className : "") + "\"");
         return nullptr;
     }
-    if (compat::platform().web.window) {
+    if (web().window) {
         compat::report("Win32", "CreateWindowExA: the page has one canvas, and it has a window already");
         return nullptr;
     }
-    compat::platform().web.window = std::make_unique<WebWindow>();
-    compat::platform().web.window->handle = compat::platform().web.nextHandle++;
-    compat::platform().web.window->proc = proc;
-    compat::platform().web.window->className = className;
-    compat::platform().web.window->title = windowName ? windowName : "";
-    compat::platform().web.window->style = style;
-    compat::platform().web.window->exStyle = exStyle;
-    compat::platform().web.window->visible = (style & WS_VISIBLE) != 0;
-    compat::canvasSize(compat::platform().web.window->knownWidth, compat::platform().web.window->knownHeight);
-    const HWND handle = compat::toHwnd(compat::platform().web.window->handle);
+    web().window = std::make_unique<WebWindow>();
+    web().window->handle = web().nextHandle++;
+    web().window->proc = proc;
+    web().window->className = className;
+    web().window->title = windowName ? windowName : "";
+    web().window->style = style;
+    web().window->exStyle = exStyle;
+    web().window->visible = (style & WS_VISIBLE) != 0;
+    compat::canvasSize(web().window->knownWidth, web().window->knownHeight);
+    const HWND handle = compat::toHwnd(web().window->handle);
 
     CREATESTRUCTA create{};
     create.lpCreateParams = param;
@@ -100,10 +104,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     create.lpszName = windowName;
     create.lpszClass = className;
     create.dwExStyle = exStyle;
-    create.cx = compat::platform().web.window->knownWidth;
-    create.cy = compat::platform().web.window->knownHeight;
+    create.cx = web().window->knownWidth;
+    create.cy = web().window->knownHeight;
     if (!proc(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
-        compat::platform().web.window.reset();
+        web().window.reset();
         compat::report("Win32", "CreateWindowExA: WM_NCCREATE refused the window");
         return nullptr;
     }
@@ -121,7 +125,7 @@ BOOL DestroyWindow(HWND handle) {
     if (!record || record->destroying) return FALSE;
     record->destroying = true;
     record->proc(handle, WM_DESTROY, 0, 0);
-    compat::platform().web.window.reset();
+    web().window.reset();
     return TRUE;
 }
 
