@@ -72,8 +72,9 @@ def declared_name(statement):
     head = without_angles(head).strip()
     if re.search(r"\)\s*(const|noexcept|override|final|\s)*$", head) and "(" in head:
         return None  # a function's declaration
-    match = re.search(r"([A-Za-z_]\w*)\s*(\[[^\]]*\]\s*)*$", head)
-    if not match or not re.search(r"[\w>*&]\s+[*&]*\s*[A-Za-z_]\w*\s*(\[[^\]]*\]\s*)*$|[*&]\s*[A-Za-z_]\w*\s*(\[[^\]]*\]\s*)*$", head):
+    # A name, or a class's member defined outside it (Class::member).
+    match = re.search(r"((?:[A-Za-z_]\w*::)*[A-Za-z_]\w*)\s*(\[[^\]]*\]\s*)*$", head)
+    if not match or not re.search(r"[\w>*&]\s+[*&]*\s*[\w:]+\s*(\[[^\]]*\]\s*)*$|[*&]\s*[\w:]+\s*(\[[^\]]*\]\s*)*$", head):
         return None
     if CONSTANT.search(head[: match.start()]):
         return None
@@ -81,7 +82,8 @@ def declared_name(statement):
 
 
 def variables(text):
-    """[(line, name, 'namespace' | 'static')] of the mutable ones."""
+    """[(line, name, 'namespace' | 'static')] of the mutable ones: at namespace
+    scope, static in a function, or a class's static member."""
     text = clean(text)
     found = []
     # Each open brace's kind: 'namespace' (and extern "C"), 'type', 'function', 'init'.
@@ -138,12 +140,12 @@ def variables(text):
             continue
         if char == ";" and (not stack or stack[-1] != "init"):
             where = scope()
-            text_of = " ".join(statement.split())
+            text_of = re.sub(r"^((public|private|protected)\s*:\s*)+", "", " ".join(statement.split()))
             if where == "namespace":
                 name = declared_name(text_of)
                 if name:
                     found.append((start, name, "namespace"))
-            elif where in ("function", "block") and re.match(r"(static|thread_local)\b(?!_)", text_of):
+            elif where in ("function", "block", "type") and re.match(r"(static|thread_local)\b(?!_)", text_of):
                 name = declared_name(re.sub(r"^(static|thread_local)\s+", "", text_of))
                 if name:
                     found.append((start, name, "static"))
@@ -162,6 +164,7 @@ def main():
     root = sys.argv[1]
     folders = sys.argv[2:] or ["compat"]
     faults = 0
+    excused = set()
     for top in folders:
         for folder, _, files in sorted(os.walk(os.path.join(root, top))):
             for name in sorted(files):
@@ -172,9 +175,16 @@ def main():
                 with open(path, encoding="utf-8", errors="replace") as source:
                     for line, variable, kind in variables(source.read()):
                         if (place, variable) in EXCEPTIONS:
+                            excused.add((place, variable))
                             continue
                         print(f"{place}:{line}: {kind} variable '{variable}' outside the platform state")
                         faults += 1
+    # Each exception must still be found: a stale one would hide nothing, and
+    # finding them shows the reading of the sources still works.
+    for place, variable in sorted(set(EXCEPTIONS) - excused):
+        if any(place.startswith(top + "/") for top in folders):
+            print(f"{place}: the exception for '{variable}' names no variable any more")
+            faults += 1
     return 1 if faults else 0
 
 
