@@ -72,7 +72,7 @@ os.close(write_end)
 display = os.read(read_end, 64).decode().split()[0]
 env = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
 env.pop("SDL_VIDEODRIVER", None)
-TITLE = re.compile(r"^velta  (\d+\.\d\d) s  (\d+) fps(?:  (\d+x\d+))?")
+TITLE = re.compile(r"^velta  (\d+\.\d+) s  (\d+) fps(?:  (\d+x\d+))?")
 
 
 def load():

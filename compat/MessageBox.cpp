@@ -15,11 +15,15 @@ namespace {
 // SDL shows the box from a process of its own (a fork, or zenity). That
 // process must not outlive velta, which a signal ends at once while it asks:
 // every process forked while a box is being shown is killed when velta ends
-// (killed, not asked: it carries velta's own signal handlers).
+// (killed, not asked: it would carry velta's own signal handlers). Those
+// handlers are velta's alone: a fork that kept them would say the line of a
+// signal sent to the whole process group (Ctrl-C) a second time, so the
+// fork ends by the signal quietly instead.
 pid_t askingProcess = 0;  // velta's pid while SDL shows a box; 0 otherwise
 
 void endWithAskingProcess() {
     if (askingProcess == 0) return;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != askingProcess) _exit(1);  // velta ended before the line above
 }

@@ -8,17 +8,21 @@
 #            busy machine, under the sanitizers), so only there the bound
 #            is long
 #   question the signal while the full-screen question waits for its
-#            answer: velta ends at once, the box with it
+#            answer, to velta's whole process group as a terminal's Ctrl-C
+#            is (the box's own process gets it too): velta ends at once,
+#            the box with it, and the line is said once
 VELTA=$1
 signal=$2   # TERM, INT or HUP
 stage=${3:-running}
 . "$(dirname "$0")/lib.sh"
 start_x
 if [ "$stage" = question ]; then
-  start_velta
+  # A process group of its own (setsid executes velta: $! is velta).
+  (cd "$work" && exec setsid "$VELTA" >"$work/out" 2>"$work/err") &
+  velta_pid=$!
   wait_message_box >/dev/null || exit 1
   way_out_starts
-  kill -s "$signal" "$velta_pid"
+  kill -s "$signal" -- "-$velta_pid"
   expect_way_out
   expect_interrupted "$signal"
   for _ in $(seq 50); do [ -z "$(question_box_id)" ] && break; sleep 0.1; done
