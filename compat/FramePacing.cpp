@@ -13,28 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 
 namespace {
 
-struct SyncCalls {
-    PFNGLFENCESYNCPROC fenceSync = nullptr;
-    PFNGLCLIENTWAITSYNCPROC clientWaitSync = nullptr;
-    PFNGLDELETESYNCPROC deleteSync = nullptr;
-};
+using compat::PendingFrame;
+using compat::SyncCalls;
 
-// The frame a context ended last and has not yet been waited for.
-struct PendingFrame {
-    SDL_GLContext context;
-    GLsync fence;
-};
-
-std::vector<PendingFrame> pending;
+std::vector<PendingFrame>& pending() { return compat::platform().display.pendingFrames; }
 
 // Sync objects of the current context (OpenGL 3.2 or GL_ARB_sync), or null.
 const SyncCalls* syncCalls() {
-    static SyncCalls calls;
-    static bool loaded = false;
+    SyncCalls& calls = compat::platform().display.syncCalls;
+    bool& loaded = compat::platform().display.syncCallsLoaded;
     if (!loaded) {
         calls.fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
         calls.clientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
@@ -51,7 +43,7 @@ const SyncCalls* syncCalls() {
 }
 
 PendingFrame* pendingOf(SDL_GLContext context) {
-    for (PendingFrame& frame : pending)
+    for (PendingFrame& frame : pending())
         if (frame.context == context) return &frame;
     return nullptr;
 }
@@ -81,7 +73,7 @@ void endFrame() {
         previous->fence = fence;
     } else {
         glFlush();
-        pending.push_back(PendingFrame{context, fence});
+        pending().push_back(PendingFrame{context, fence});
     }
 }
 
@@ -90,9 +82,9 @@ void forgetFrames(SDL_GLContext context) {
     if (!frame) return;
     const SyncCalls* gl = SDL_GL_GetCurrentContext() == context ? syncCalls() : nullptr;
     if (gl) gl->deleteSync(frame->fence);  // otherwise it goes with the context
-    pending.erase(std::remove_if(pending.begin(), pending.end(),
+    pending().erase(std::remove_if(pending().begin(), pending().end(),
                                  [context](const PendingFrame& f) { return f.context == context; }),
-                  pending.end());
+                  pending().end());
 }
 
 BOOL swapInterval(int interval) {

@@ -4,13 +4,12 @@
 #include <deque>
 #include <string>
 
+#include "compat/Platform.h"
 #include "compat/Win32Shared.h"
 
 namespace {
 
-std::deque<MSG> queue;
-bool quitPending = false;
-int quitCode = 0;
+compat::MessageQueueState& messages() { return compat::platform().messages; }
 
 }  // namespace
 
@@ -23,25 +22,25 @@ void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = GetTickCount();
-    queue.push_back(msg);
+    messages().queue.push_back(msg);
 }
 
 bool paintQueued(HWND window) {
-    for (const MSG& msg : queue)
+    for (const MSG& msg : messages().queue)
         if (msg.hwnd == window && msg.message == WM_PAINT) return true;
     return false;
 }
 
 bool peekNext(MSG* msg) {
     pollEvents();
-    if (!queue.empty()) {
-        *msg = queue.front();
+    if (!messages().queue.empty()) {
+        *msg = messages().queue.front();
         return true;
     }
-    if (quitPending) {
+    if (messages().quitPending) {
         *msg = MSG{};
         msg->message = WM_QUIT;
-        msg->wParam = static_cast<WPARAM>(quitCode);
+        msg->wParam = static_cast<WPARAM>(messages().quitCode);
         msg->time = GetTickCount();
         return true;
     }
@@ -49,8 +48,8 @@ bool peekNext(MSG* msg) {
 }
 
 void removeNext() {
-    if (!queue.empty()) queue.pop_front();
-    else quitPending = false;
+    if (!messages().queue.empty()) messages().queue.pop_front();
+    else messages().quitPending = false;
 }
 
 void checkFilter(const char* call, HWND window, UINT filterMin, UINT filterMax) {
@@ -89,6 +88,6 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
-    quitPending = true;
-    quitCode = exitCode;
+    messages().quitPending = true;
+    messages().quitCode = exitCode;
 }

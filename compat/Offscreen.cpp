@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 
 namespace {
-bool offscreen = false;
 
 constexpr GLenum kPackInvert = 0x8758;  // GL_PACK_INVERT_MESA
 
 // Asked of the current context, once per context.
 bool packInvertSupported() {
-    static SDL_GLContext askedOf = nullptr;
-    static bool supported = false;
+    SDL_GLContext& askedOf = compat::platform().display.packInvertAskedOf;
+    bool& supported = compat::platform().display.packInvertSupported;
     if (SDL_GL_GetCurrentContext() != askedOf) {
         askedOf = SDL_GL_GetCurrentContext();
         supported = SDL_GL_ExtensionSupported("GL_MESA_pack_invert") == SDL_TRUE;
@@ -27,11 +27,11 @@ bool packInvertSupported() {
 }  // namespace
 
 namespace compat {
-bool windowsStayHidden() { return offscreen; }
+bool windowsStayHidden() { return platform().display.offscreen; }
 }  // namespace compat
 
 void compatRenderOffscreen() {
-    offscreen = true;
+    compat::platform().display.offscreen = true;
     // Frames nobody watches need no display: the offscreen driver (EGL on
     // Mesa's software device) whatever DISPLAY, WAYLAND_DISPLAY or
     // SDL_VIDEODRIVER name, so a display that is stale, far away or broken

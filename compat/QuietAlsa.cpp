@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "compat/Platform.h"
+
 namespace {
 
 // ALSA's handler type (snd_lib_error_handler_t).
@@ -16,7 +18,7 @@ void dropMessage(const char*, int, const char*, int, const char*, ...) {}
 namespace compat {
 
 void quietAlsa() {
-    static bool done = false;
+    bool& done = platform().sound.alsaQuiet;
     if (done) return;
     done = true;
     // SDL reaches ALSA through the one shared libasound, so the handler set

@@ -2,16 +2,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "compat/Platform.h"
 #include "compat/Win32Shared.h"
-
-namespace {
-std::string lastError;
-}
 
 namespace compat {
 
 void report(const char* subsystem, const std::string& what) {
-    lastError = std::string(subsystem) + ": " + what;
+    platform().lastError = std::string(subsystem) + ": " + what;
 }
 
 void unsupported(const char* call, const std::string& what) {
@@ -22,4 +19,4 @@ void unsupported(const char* call, const std::string& what) {
 
 }  // namespace compat
 
-const char* compatLastError() { return lastError.c_str(); }
+const char* compatLastError() { return compat::platform().lastError.c_str(); }

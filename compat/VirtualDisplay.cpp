@@ -1,7 +1,6 @@
 // The virtual display: an off-screen framebuffer (the window's client size,
 // or a full screen's mode) that stands in for the drawable while the picture
-// must be scaled, and the borderless full screen and cursor counter that go
-// with it.
+// must be scaled, and its scaled copy into the window.
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "compat/PictureMapping.h"
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 
 namespace {
@@ -18,18 +18,7 @@ namespace {
 using compat::VirtualDisplay;
 using compat::WindowRecord;
 
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
-};
+using compat::FramebufferCalls;
 
 template <typename T>
 void load(T& call, const char* name) {
@@ -39,8 +28,8 @@ void load(T& call, const char* name) {
 // The entry points, or null when the current context has no framebuffer
 // objects (OpenGL below 3.0 without GL_ARB_framebuffer_object).
 const FramebufferCalls* framebufferCalls() {
-    static FramebufferCalls calls;
-    static bool loaded = false;
+    FramebufferCalls& calls = compat::platform().display.framebufferCalls;
+    bool& loaded = compat::platform().display.framebufferCallsLoaded;
     if (!loaded) {
         load(calls.genFramebuffers, "glGenFramebuffers");
         load(calls.deleteFramebuffers, "glDeleteFramebuffers");
@@ -158,89 +147,6 @@ void drawableSize(WindowRecord& window, int& width, int& height) {
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     if (gl && window.display.active) gl->bindFramebuffer(GL_FRAMEBUFFER, window.display.framebuffer);
-}
-
-int cursorCounter = 0;
-
-// The window that ChangeDisplaySettingsA means: the one the current context
-// draws into, else the newest.
-WindowRecord* displayWindow() {
-    if (WindowRecord* current = compat::findWindowBySdl(SDL_GL_GetCurrentWindow())) return current;
-    auto windows = compat::liveWindows();
-    return windows.empty() ? nullptr : compat::findWindow(windows.back());
-}
-
-// The window now covers the display: the picture is drawn at the mode's size,
-// or without one at the display's own resolution.
-LONG coverDisplay(WindowRecord& window, const DEVMODEA& mode) {
-    window.fullScreen = true;
-    const bool sized = (mode.dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT)) == (DM_PELSWIDTH | DM_PELSHEIGHT);
-    window.modeWidth = sized ? static_cast<int>(mode.dmPelsWidth) : 0;
-    window.modeHeight = sized ? static_cast<int>(mode.dmPelsHeight) : 0;
-    compat::updateVirtualDisplay(window);
-    return DISP_CHANGE_SUCCESSFUL;
-}
-
-// A mode with a width and height draws at that size and is scaled to the
-// screen (as a display's own scaler would); without them the window draws at
-// the display's own resolution.
-LONG enterFullScreen(WindowRecord& window, const DEVMODEA& mode) {
-    // Wayland compositors place and size windows themselves: a window there
-    // covers an output only in the windowing system's own full-screen state,
-    // which the compositor sizes to the output's resolution.
-    if (compat::onWayland()) {
-        if (!window.fullScreen && SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            compat::report("Display", std::string("cannot enter full screen: ") + SDL_GetError());
-            return DISP_CHANGE_FAILED;
-        }
-        window.systemFullScreen = true;
-        return coverDisplay(window, mode);
-    }
-    // Already covering the display, a new mode only changes the size drawn
-    // (dynamic resolution does so while the show plays): the window stays.
-    if (window.fullScreen) return coverDisplay(window, mode);
-    int displayIndex = SDL_GetWindowDisplayIndex(window.sdl);
-    SDL_Rect bounds;
-    if (displayIndex < 0 || SDL_GetDisplayBounds(displayIndex, &bounds) != 0) {
-        compat::report("Display", std::string("cannot read the display's size: ") + SDL_GetError());
-        return DISP_CHANGE_FAILED;
-    }
-    if (!window.fullScreen) {
-        compat::WindowedPlacement& placement = window.placement;
-        SDL_GetWindowPosition(window.sdl, &placement.x, &placement.y);
-        SDL_GetWindowSize(window.sdl, &placement.width, &placement.height);
-        Uint32 flags = SDL_GetWindowFlags(window.sdl);
-        placement.bordered = !(flags & SDL_WINDOW_BORDERLESS);
-        placement.resizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
-        placement.onTop = (flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
-        placement.saved = true;
-    }
-    // Borderless and covering the display: no video mode is switched, so
-    // nothing is left behind if the program dies.
-    SDL_SetWindowBordered(window.sdl, SDL_FALSE);
-    SDL_SetWindowResizable(window.sdl, SDL_FALSE);
-    SDL_SetWindowAlwaysOnTop(window.sdl, SDL_TRUE);
-    SDL_SetWindowPosition(window.sdl, bounds.x, bounds.y);
-    SDL_SetWindowSize(window.sdl, bounds.w, bounds.h);
-    SDL_RaiseWindow(window.sdl);
-    return coverDisplay(window, mode);
-}
-
-void leaveFullScreen(WindowRecord& window) {
-    const compat::WindowedPlacement& placement = window.placement;
-    if (window.systemFullScreen) {
-        SDL_SetWindowFullscreen(window.sdl, 0);  // SDL gives the window its windowed size back
-    } else if (placement.saved) {
-        SDL_SetWindowSize(window.sdl, placement.width, placement.height);
-        SDL_SetWindowPosition(window.sdl, placement.x, placement.y);
-        SDL_SetWindowBordered(window.sdl, placement.bordered ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowResizable(window.sdl, placement.resizable ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowAlwaysOnTop(window.sdl, placement.onTop ? SDL_TRUE : SDL_FALSE);
-    }
-    window.fullScreen = window.systemFullScreen = false;
-    window.modeWidth = window.modeHeight = 0;
-    window.placement = compat::WindowedPlacement{};
-    compat::updateVirtualDisplay(window);
 }
 
 }  // namespace
@@ -386,39 +292,3 @@ void forgetVirtualDisplays(SDL_GLContext context) {
 }
 
 }  // namespace compat
-
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-    if (!mode) {
-        if (flags != 0) compat::unsupported("ChangeDisplaySettingsA", "flags " + std::to_string(flags) + " without a mode");
-        for (HWND handle : compat::liveWindows()) {
-            WindowRecord* window = compat::findWindow(handle);
-            if (window && window->fullScreen) leaveFullScreen(*window);
-        }
-        return DISP_CHANGE_SUCCESSFUL;
-    }
-    if (flags != CDS_FULLSCREEN) compat::unsupported("ChangeDisplaySettingsA", "flags " + std::to_string(flags));
-    if (mode->dmSize != sizeof(DEVMODEA)) compat::unsupported("ChangeDisplaySettingsA", "a DEVMODEA of another size");
-    if (mode->dmFields & ~(DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT))
-        compat::unsupported("ChangeDisplaySettingsA", "mode fields " + std::to_string(mode->dmFields));
-    const DWORD size = mode->dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT);
-    if (size != 0 && size != (DM_PELSWIDTH | DM_PELSHEIGHT))
-        compat::unsupported("ChangeDisplaySettingsA", "a width without a height or a height without a width");
-    WindowRecord* window = compat::videoStarted() ? displayWindow() : nullptr;
-    if (!window) {
-        compat::report("Display", "ChangeDisplaySettingsA: there is no window to make full screen");
-        return DISP_CHANGE_FAILED;
-    }
-    if (size != 0 && (mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0 || mode->dmPelsWidth > 32767 ||
-                      mode->dmPelsHeight > 32767)) {
-        compat::report("Display", "ChangeDisplaySettingsA: no mode of " + std::to_string(mode->dmPelsWidth) + " x " +
-                                      std::to_string(mode->dmPelsHeight));
-        return DISP_CHANGE_FAILED;
-    }
-    return enterFullScreen(*window, *mode);
-}
-
-int ShowCursor(BOOL show) {
-    cursorCounter += show ? 1 : -1;
-    if (compat::videoStarted()) SDL_ShowCursor(cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return cursorCounter;
-}

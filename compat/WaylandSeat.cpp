@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 
 namespace {
@@ -28,14 +29,14 @@ const wl_registry_listener registryListener = {announce, withdraw};
 
 // libwayland writes its complaints (an unset XDG_RUNTIME_DIR, a refused
 // connection) to stderr; velta says why in its own one line instead.
-std::string libraryMessage;
+std::string& libraryMessage() { return compat::platform().waylandSeat.libraryMessage; }
 
 void keepMessage(const char* format, va_list arguments) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
-    libraryMessage = text;
-    while (!libraryMessage.empty() && (libraryMessage.back() == '\n' || libraryMessage.back() == '.'))
-        libraryMessage.pop_back();
+    libraryMessage() = text;
+    while (!libraryMessage().empty() && (libraryMessage().back() == '\n' || libraryMessage().back() == '.'))
+        libraryMessage().pop_back();
 }
 
 }  // namespace
@@ -44,13 +45,13 @@ namespace compat {
 
 WaylandSeat probeWaylandSeat(std::string& why) {
     wl_log_set_handler_client(keepMessage);
-    libraryMessage.clear();
+    libraryMessage().clear();
     const char* name = std::getenv("WAYLAND_DISPLAY");
     const std::string display = std::string("the Wayland display ") + (name && *name ? name : "wayland-0");
     wl_display* connection = wl_display_connect(nullptr);
     if (!connection) {
         why = "cannot connect to " + display + " (" +
-              (libraryMessage.empty() ? std::string(std::strerror(errno)) : libraryMessage) + ")";
+              (libraryMessage().empty() ? std::string(std::strerror(errno)) : libraryMessage()) + ")";
         return WaylandSeat::Unreachable;
     }
     Globals globals;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 
 namespace {
@@ -15,35 +16,23 @@ using compat::WindowRecord;
 
 // A device context belongs to one of our windows, or stands for a window that
 // some other code made current (foreign) so that it can be restored.
-struct DcRecord {
-    uintptr_t handle;
-    uintptr_t window;        // our window's handle, 0 when foreign
-    uint32_t foreignSdlId;   // SDL window id of a foreign window
-};
+using compat::DcRecord;
+using compat::ContextRecord;
 
-struct ContextRecord {
-    uintptr_t handle;
-    SDL_GLContext context;
-};
-
-std::vector<DcRecord> dcs;
-std::vector<ContextRecord> contexts;
-std::vector<PIXELFORMATDESCRIPTOR> formats;  // index + 1 is the format number
-uintptr_t nextDc = 0x2000;
-uintptr_t nextContext = 0x3000;
+compat::WglState& wgl() { return compat::platform().wgl; }
 
 bool sdlVideoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 DcRecord* findDc(HDC dc) {
     uintptr_t handle = reinterpret_cast<uintptr_t>(dc);
-    for (DcRecord& record : dcs)
+    for (DcRecord& record : wgl().dcs)
         if (handle != 0 && record.handle == handle) return &record;
     return nullptr;
 }
 
 ContextRecord* findContext(HGLRC context) {
     uintptr_t handle = reinterpret_cast<uintptr_t>(context);
-    for (ContextRecord& record : contexts)
+    for (ContextRecord& record : wgl().contexts)
         if (handle != 0 && record.handle == handle) return &record;
     return nullptr;
 }
@@ -57,9 +46,9 @@ SDL_Window* sdlWindowOf(const DcRecord& dc) {
 }
 
 DcRecord& newDc(uintptr_t window, uint32_t foreignSdlId) {
-    dcs.push_back(DcRecord{nextDc, window, foreignSdlId});
-    nextDc += 0x10;
-    return dcs.back();
+    wgl().dcs.push_back(DcRecord{wgl().nextDc, window, foreignSdlId});
+    wgl().nextDc += 0x10;
+    return wgl().dcs.back();
 }
 
 int keepLoaded(dl_phdr_info* info, size_t, void*) {
@@ -72,7 +61,7 @@ int keepLoaded(dl_phdr_info* info, size_t, void*) {
 // leak checker can neither name nor suppress it. Once a context exists,
 // every library loaded so far stays until the process ends.
 void keepDriverLoaded() {
-    static bool kept = false;
+    bool& kept = wgl().driverKept;
     if (kept) return;
     kept = true;
     dl_iterate_phdr(keepLoaded, nullptr);
@@ -137,6 +126,7 @@ void requestVisual(const VisualAttributes& visual) {
 void forgetWindowGraphics(WindowRecord& window) {
     compat::releaseVirtualDisplay(window.display);
     uintptr_t dc = window.dc;
+    std::vector<DcRecord>& dcs = wgl().dcs;
     dcs.erase(std::remove_if(dcs.begin(), dcs.end(), [&](const DcRecord& r) { return r.handle == dc; }), dcs.end());
     window.dc = 0;
 }
@@ -180,8 +170,8 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
     if (pfd->cAlphaBits > 32 || pfd->cDepthBits > 32 || pfd->cStencilBits > 32)
         compat::unsupported("ChoosePixelFormat", "more than 32 alpha, depth or stencil bits");
     visualOf(*pfd);  // rejects colour depths we cannot make
-    formats.push_back(*pfd);
-    return static_cast<int>(formats.size());
+    wgl().formats.push_back(*pfd);
+    return static_cast<int>(wgl().formats.size());
 }
 
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
@@ -191,7 +181,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
         compat::report("GDI", "SetPixelFormat: not a window's device context");
         return FALSE;
     }
-    if (format < 1 || format > static_cast<int>(formats.size())) {
+    if (format < 1 || format > static_cast<int>(wgl().formats.size())) {
         compat::report("GDI", "SetPixelFormat: format " + std::to_string(format) + " was never chosen");
         return FALSE;
     }
@@ -200,7 +190,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
         compat::report("GDI", "SetPixelFormat: the window already has a pixel format");
         return FALSE;
     }
-    compat::VisualAttributes visual = visualOf(formats[static_cast<size_t>(format - 1)]);
+    compat::VisualAttributes visual = visualOf(wgl().formats[static_cast<size_t>(format - 1)]);
     if (!(visual == window->visual) && !remakeWindow(*window, visual)) return FALSE;
     window->pixelFormat = format;
     return TRUE;
@@ -255,12 +245,12 @@ HGLRC wglCreateContext(HDC dc) {
     // A context made elsewhere keeps its handle after its owner deletes it,
     // unseen here; the driver may give the new context its address, and the
     // old handle would then be taken for the new context.
-    contexts.erase(std::remove_if(contexts.begin(), contexts.end(),
+    wgl().contexts.erase(std::remove_if(wgl().contexts.begin(), wgl().contexts.end(),
                                   [&](const ContextRecord& r) { return r.context == context; }),
-                   contexts.end());
-    contexts.push_back(ContextRecord{nextContext, context});
-    nextContext += 0x10;
-    return toHglrc(contexts.back().handle);
+                   wgl().contexts.end());
+    wgl().contexts.push_back(ContextRecord{wgl().nextContext, context});
+    wgl().nextContext += 0x10;
+    return toHglrc(wgl().contexts.back().handle);
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC context) {
@@ -290,7 +280,7 @@ HDC wglGetCurrentDC() {
     if (!sdl) return nullptr;
     if (WindowRecord* window = compat::findWindowBySdl(sdl)) return GetDC(compat::toHwnd(window->handle));
     uint32_t id = SDL_GetWindowID(sdl);
-    for (DcRecord& record : dcs)
+    for (DcRecord& record : wgl().dcs)
         if (record.window == 0 && record.foreignSdlId == id) return toHdc(record.handle);
     return toHdc(newDc(0, id).handle);
 }
@@ -299,12 +289,12 @@ HGLRC wglGetCurrentContext() {
     if (!sdlVideoUp()) return nullptr;
     SDL_GLContext current = SDL_GL_GetCurrentContext();
     if (!current) return nullptr;
-    for (ContextRecord& record : contexts)
+    for (ContextRecord& record : wgl().contexts)
         if (record.context == current) return toHglrc(record.handle);
     // Made current by someone else: give it a handle so it can be restored.
-    contexts.push_back(ContextRecord{nextContext, current});
-    nextContext += 0x10;
-    return toHglrc(contexts.back().handle);
+    wgl().contexts.push_back(ContextRecord{wgl().nextContext, current});
+    wgl().nextContext += 0x10;
+    return toHglrc(wgl().contexts.back().handle);
 }
 
 BOOL wglDeleteContext(HGLRC context) {
@@ -318,9 +308,9 @@ BOOL wglDeleteContext(HGLRC context) {
     if (SDL_GL_GetCurrentContext() == gl) SDL_GL_MakeCurrent(nullptr, nullptr);
     compat::forgetVirtualDisplays(gl);
     SDL_GL_DeleteContext(gl);
-    contexts.erase(std::remove_if(contexts.begin(), contexts.end(),
+    wgl().contexts.erase(std::remove_if(wgl().contexts.begin(), wgl().contexts.end(),
                                   [&](const ContextRecord& r) { return r.context == gl; }),
-                   contexts.end());
+                   wgl().contexts.end());
     return TRUE;
 }
 

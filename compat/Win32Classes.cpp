@@ -2,22 +2,14 @@
 #include <map>
 #include <string>
 
+#include "compat/Platform.h"
 #include "compat/Win32Shared.h"
 
 namespace {
 
-struct ClassRecord {
-    WNDCLASSA description;
-    std::string name;  // owns the text description.lpszClassName points to
-    ATOM atom;
-};
+using compat::ClassRecord;
 
-std::map<std::string, ClassRecord>& classes() {
-    static std::map<std::string, ClassRecord> registry;
-    return registry;
-}
-
-ATOM nextAtom = 0xC000;
+std::map<std::string, ClassRecord>& classes() { return compat::platform().classes.registry; }
 
 // Opaque non-null values; nothing is ever loaded behind them.
 HINSTANCE const kModule = reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
@@ -70,7 +62,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
     record.description = *windowClass;
     record.description.lpszClassName = record.name.c_str();
     record.description.lpszMenuName = nullptr;
-    record.atom = nextAtom++;
+    record.atom = compat::platform().classes.nextAtom++;
     return record.atom;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compat/MessageQueue.h"
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 #include "signals/Interrupts.h"
 
@@ -25,16 +26,17 @@ void askToClose() {
     if (windows.empty()) PostQuitMessage(0);
 }
 
-// Shift as the window last heard of it. A Wayland compositor may send
-// Shift as modifier state alone, with no key of its own (a virtual keyboard,
-// Shift held as focus came): the key event carries the state, and Shift's
-// own message is posted before it when the two differ.
-bool shiftPosted = false;
+// Shift as the window last heard of it (compat::WindowsState::shiftPosted).
+// A Wayland compositor may send Shift as modifier state alone, with no key of
+// its own (a virtual keyboard, Shift held as focus came): the key event
+// carries the state, and Shift's own message is posted before it when the
+// two differ.
+bool& shiftPosted() { return compat::platform().windows.shiftPosted; }
 
 void postShiftState(HWND window, const SDL_KeyboardEvent& key) {
     const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
-    if (shift == shiftPosted) return;
-    shiftPosted = shift;
+    if (shift == shiftPosted()) return;
+    shiftPosted() = shift;
     LPARAM data = 1 | (LPARAM{SDL_SCANCODE_LSHIFT} << 16);
     if (!shift) data |= LPARAM{3} << 30;
     compat::postMessage(window, shift ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, data);
@@ -48,7 +50,7 @@ void translate(const SDL_Event& event) {
         WPARAM key = compat::virtualKeyFromScancode(event.key.keysym.scancode);
         if (!record || key == 0) break;
         const HWND window = compat::toHwnd(record->handle);
-        if (key == VK_SHIFT) shiftPosted = event.type == SDL_KEYDOWN;
+        if (key == VK_SHIFT) shiftPosted() = event.type == SDL_KEYDOWN;
         else postShiftState(window, event.key);
         compat::postMessage(window, event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, key, keyData(event.key));
         break;
@@ -81,7 +83,7 @@ void translate(const SDL_Event& event) {
 // starts, keep SDL's own off the signals; a recorded one is a close request,
 // after the events that came before it, and only once.
 void closeOnInterrupt() {
-    static bool asked = false;
+    bool& asked = compat::platform().windows.closeAsked;
     if (asked || interruptSignal() == 0) return;
     asked = true;
     askToClose();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 
 namespace {
@@ -13,14 +14,8 @@ namespace {
 using compat::WindowRecord;
 using compat::unsupported;
 
-std::vector<std::unique_ptr<WindowRecord>>& windows() {
-    static std::vector<std::unique_ptr<WindowRecord>> records;
-    return records;
-}
-
-uintptr_t nextHandle = 0x1000;  // handles are never reused, so stale ones stay invalid
-bool started = false;
-HWND activeWindow = nullptr;
+compat::WindowsState& state() { return compat::platform().windows; }
+std::vector<std::unique_ptr<WindowRecord>>& windows() { return state().records; }
 
 constexpr DWORD kSupportedStyles = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_POPUP;
 constexpr DWORD kSupportedExStyles = WS_EX_TOPMOST | WS_EX_WINDOWEDGE | WS_EX_APPWINDOW;
@@ -46,7 +41,7 @@ WindowRecord* mustFind(const char* call, HWND window) {
 namespace compat {
 
 bool ensureVideo() {
-    if (started) return true;
+    if (state().videoStarted) return true;
     // Our own close path handles the last window; SDL must not add a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (windowsStayHidden()) {
@@ -57,11 +52,11 @@ bool ensureVideo() {
     } else if (!compat::startVisibleVideo()) {
         return false;
     }
-    started = true;
+    state().videoStarted = true;
     return true;
 }
 
-bool videoStarted() { return started; }
+bool videoStarted() { return state().videoStarted; }
 
 WindowRecord* findWindow(HWND window) {
     uintptr_t handle = reinterpret_cast<uintptr_t>(window);
@@ -148,8 +143,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         compat::report("SDL", std::string("cannot create window: ") + SDL_GetError());
         return nullptr;
     }
-    record->handle = nextHandle;
-    nextHandle += 0x10;
+    record->handle = state().nextHandle;
+    state().nextHandle += 0x10;
     record->proc = proc;
     record->className = className;
     record->style = style;
@@ -199,7 +194,7 @@ BOOL DestroyWindow(HWND window) {
     record->proc(window, WM_DESTROY, 0, 0);
     compat::forgetWindowGraphics(*record);
     SDL_DestroyWindow(record->sdl);
-    if (activeWindow == window) activeWindow = nullptr;
+    if (state().activeWindow == window) state().activeWindow = nullptr;
     auto& list = windows();
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& r) { return r.get() == record; }), list.end());
     return TRUE;
@@ -247,8 +242,8 @@ BOOL SetForegroundWindow(HWND window) {
 HWND SetActiveWindow(HWND window) {
     WindowRecord* record = mustFind("SetActiveWindow", window);
     if (!record) return nullptr;
-    HWND previous = activeWindow;
-    activeWindow = window;
+    HWND previous = state().activeWindow;
+    state().activeWindow = window;
     SDL_RaiseWindow(record->sdl);
     return previous;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "compat/Platform.h"
 #include "compat/Win32Private.h"
 
 namespace {
@@ -14,11 +15,11 @@ namespace {
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 using GetErrorText = int (*)(Display*, int, char*, int);
 
-GetErrorText errorText = nullptr;
 
 int recordError(Display* display, XErrorEvent* event) {
     char text[160] = "";
-    if (errorText) errorText(display, event->error_code, text, sizeof text);
+    if (void* errorText = compat::platform().xErrors.errorText)
+        reinterpret_cast<GetErrorText>(errorText)(display, event->error_code, text, sizeof text);
     compat::report("X11", "the X server refused request " + std::to_string(event->request_code) + "." +
                               std::to_string(event->minor_code) + " (" + text + ")");
     return 0;
@@ -29,14 +30,14 @@ int recordError(Display* display, XErrorEvent* event) {
 namespace compat {
 
 void catchXErrors() {
-    static bool caught = false;
+    bool& caught = platform().xErrors.caught;
     if (caught) return;
     // The X library SDL's video has loaded (SDL opens it itself): this
     // process has one error handler, whoever installs it.
     void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!library) return;
     auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetErrorHandler"));
-    errorText = reinterpret_cast<GetErrorText>(dlsym(library, "XGetErrorText"));
+    platform().xErrors.errorText = dlsym(library, "XGetErrorText");
     if (!setHandler) return;
     setHandler(recordError);
     caught = true;

@@ -6,11 +6,15 @@
 #include <emscripten.h>
 
 #include "compat/Frames.h"
+#include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 
 namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
-std::function<bool()> framePass;
+namespace {
+
 
 EM_JS(void, tellPageShowEnded, (), {
     if (Module.veltaEnded) Module.veltaEnded();
@@ -21,10 +25,10 @@ EM_JS(void, tellPagePassesStart, (), { Module.veltaLooping = true; });
 
 void onAnimationFrame() {
     // The last pass waits for a message (a paused show): nothing to draw.
-    if (framePass && compat::waitingForMessage()) return;
-    if (framePass && framePass()) return;
+    if (web().framePass && compat::waitingForMessage()) return;
+    if (web().framePass && web().framePass()) return;
     emscripten_cancel_main_loop();
-    framePass = nullptr;
+    web().framePass = nullptr;
     compat::stopListening();
     tellPageShowEnded();
 }
@@ -32,7 +36,7 @@ void onAnimationFrame() {
 }  // namespace
 
 void compatRunFrames(std::function<bool()> pass) {
-    framePass = std::move(pass);
+    web().framePass = std::move(pass);
     tellPagePassesStart();
     // 0: at the display's rate (requestAnimationFrame); true: this call does
     // not return.

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "compat/Platform.h"
+
 namespace {
-int nextWatch = 1;
-}
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
 extern "C" {
 
@@ -17,7 +19,7 @@ int inotify_init1(int) {
     return ends[0];
 }
 
-int inotify_add_watch(int, const char*, uint32_t) { return nextWatch++; }
+int inotify_add_watch(int, const char*, uint32_t) { return web().nextWatch++; }
 
 int inotify_rm_watch(int, int) { return 0; }
 

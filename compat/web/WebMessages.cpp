@@ -7,12 +7,15 @@
 #include <string>
 
 #include "compat/MessageQueue.h"
+#include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 
 namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
-bool listening = false;
-bool waiting = false;  // a wait without a timeout is pending (see waitingForMessage)
+namespace {
+
 
 // Key data as Windows packs it: repeat count 1, bit 30 set when the key was
 // already down, bits 30 and 31 set on release (the page gives no scancode).
@@ -57,19 +60,19 @@ WNDPROC windowProcedure(HWND handle) {
 
 bool waitingForMessage() {
     MSG next;
-    if (waiting && peekNext(&next)) waiting = false;
-    return waiting;
+    if (web().waiting && peekNext(&next)) web().waiting = false;
+    return web().waiting;
 }
 
 void stopListening() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
-    listening = true;  // and never again
+    web().listening = true;  // and never again
 }
 
 void listenToKeys() {
-    if (listening) return;
-    listening = true;
+    if (web().listening) return;
+    web().listening = true;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
 }
@@ -98,6 +101,6 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, 
     // back). Without a timeout the page itself waits: it runs no further
     // pass until a message is queued.
     MSG next;
-    if (milliseconds == INFINITE && !compat::peekNext(&next)) waiting = true;
+    if (milliseconds == INFINITE && !compat::peekNext(&next)) web().waiting = true;
     return WAIT_OBJECT_0;
 }

@@ -4,15 +4,16 @@
 #include <GL/gl.h>
 
 #include "compat/Offscreen.h"
+#include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 
 namespace {
-bool offscreenAsked = false;
-}
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
-void compatRenderOffscreen() { offscreenAsked = true; }
+void compatRenderOffscreen() { web().offscreenAsked = true; }
 
-bool compatRendersOffscreen() { return offscreenAsked; }
+bool compatRendersOffscreen() { return web().offscreenAsked; }
 
 bool compatHoldVirtualDisplay(HWND) {
     compat::report("WGL", "a page has no off-screen framebuffer to hold");

@@ -5,14 +5,11 @@
 
 #include "compat/Picture.h"
 #include "compat/PictureMapping.h"
+#include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 
 namespace {
-
-int preparedWidth = 0;  // the canvas size the bars and scissor were made for
-int preparedHeight = 0;
-bool scissored = false;
-
+compat::WebState& web() { return compat::platform().web; }
 }  // namespace
 
 namespace compat {
@@ -20,12 +17,12 @@ namespace compat {
 void preparePicture() {
     int width = 0, height = 0;
     canvasSize(width, height);
-    preparedWidth = width;
-    preparedHeight = height;
+    web().preparedWidth = width;
+    web().preparedHeight = height;
     const PictureMapping mapping(width, height);
     if (mapping.fillsTarget()) {
-        if (scissored) glDisable(GL_SCISSOR_TEST);
-        scissored = false;
+        if (web().scissored) glDisable(GL_SCISSOR_TEST);
+        web().scissored = false;
         return;
     }
     GLfloat clearColour[4];
@@ -42,7 +39,7 @@ void preparePicture() {
     const PixelRect& picture = mapping.picture();
     glScissor(picture.x, picture.y, picture.width, picture.height);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-    scissored = true;
+    web().scissored = true;
 }
 
 }  // namespace compat
@@ -54,7 +51,7 @@ void compatViewport(int x, int y, int width, int height) {
     }
     int targetWidth = 0, targetHeight = 0;
     compat::canvasSize(targetWidth, targetHeight);
-    if (targetWidth != preparedWidth || targetHeight != preparedHeight) compat::preparePicture();
+    if (targetWidth != web().preparedWidth || targetHeight != web().preparedHeight) compat::preparePicture();
     const compat::PixelRect mapped = compat::PictureMapping(targetWidth, targetHeight).map(x, y, width, height);
     glViewport(mapped.x, mapped.y, mapped.width, mapped.height);
 }

@@ -9,8 +9,13 @@
 
 #include <algorithm>
 
+#include "compat/Platform.h"
 #include "compat/Sound.h"
 #include "compat/SoundControl.h"
+
+namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
 struct FSOUND_STREAM {
     int id;  // the page's buffer, by the number the page gave it
@@ -18,9 +23,6 @@ struct FSOUND_STREAM {
 
 namespace {
 
-int volume = 255;
-bool deviceOpen = false;
-FSOUND_STREAM* playing = nullptr;  // the stream on channel 0
 
 // The channel lives in the page: Module.veltaChannel.
 EM_JS(int, webOpenChannel, (), {
@@ -120,58 +122,57 @@ EM_JS(void, webCloseChannel, (), {
 bool isChannel0(int channel) { return channel == 0; }
 
 // A stream not on the channel keeps its place here.
-int streamPlace[64];
 
 }  // namespace
 
 bool FSOUND_Init(int, int, unsigned int) {
-    volume = 255;
-    if (deviceOpen) return true;
-    deviceOpen = webOpenChannel() > 0;
-    return deviceOpen;
+    web().volume = 255;
+    if (web().deviceOpen) return true;
+    web().deviceOpen = webOpenChannel() > 0;
+    return web().deviceOpen;
 }
 
 FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int mode, int offset, int length) {
     if (!path || mode != 0 || offset != 0 || length != 0) return nullptr;
     const int id = webFindStream(path);
-    if (id <= 0 || id > static_cast<int>(std::size(streamPlace))) return nullptr;
-    streamPlace[id - 1] = 0;
+    if (id <= 0 || id > static_cast<int>(std::size(web().streamPlace))) return nullptr;
+    web().streamPlace[id - 1] = 0;
     return new FSOUND_STREAM{id};
 }
 
 int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream) {
-    if (!stream || (channel != 0 && channel != -1) || !deviceOpen) return -1;
-    playing = stream;
-    webPlay(stream->id, streamPlace[stream->id - 1] / 1000.0);
-    webSetGain(volume / 255.0);
+    if (!stream || (channel != 0 && channel != -1) || !web().deviceOpen) return -1;
+    web().playing = stream;
+    webPlay(stream->id, web().streamPlace[stream->id - 1] / 1000.0);
+    webSetGain(web().volume / 255.0);
     webRestart();
     return 0;
 }
 
 bool FSOUND_SetVolume(int channel, int value) {
     if (!isChannel0(channel)) return false;
-    volume = std::clamp(value, 0, 255);
-    webSetGain(volume / 255.0);
+    web().volume = std::clamp(value, 0, 255);
+    webSetGain(web().volume / 255.0);
     return true;
 }
 
 bool FSOUND_SetPaused(int channel, bool paused) {
-    if (!isChannel0(channel) || !deviceOpen) return false;
+    if (!isChannel0(channel) || !web().deviceOpen) return false;
     webSetPaused(paused ? 1 : 0);
     webRestart();
     return true;
 }
 
 bool FSOUND_GetPaused(int channel) {
-    if (!isChannel0(channel) || !deviceOpen) return false;
+    if (!isChannel0(channel) || !web().deviceOpen) return false;
     return EM_ASM_INT({ return Module.veltaChannel && Module.veltaChannel.paused ? 1 : 0; }) != 0;
 }
 
 bool FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms) {
     if (!stream) return false;
     ms = std::max(ms, 0);
-    if (stream != playing) {
-        streamPlace[stream->id - 1] = ms;
+    if (stream != web().playing) {
+        web().streamPlace[stream->id - 1] = ms;
         return true;
     }
     webSetPlace(ms / 1000.0);
@@ -181,12 +182,12 @@ bool FSOUND_Stream_SetTime(FSOUND_STREAM* stream, int ms) {
 
 int FSOUND_Stream_GetTime(FSOUND_STREAM* stream) {
     if (!stream) return 0;
-    if (stream != playing) return streamPlace[stream->id - 1];
+    if (stream != web().playing) return web().streamPlace[stream->id - 1];
     return static_cast<int>(webPosition() * 1000.0);
 }
 
 bool FSOUND_SetFrequency(int channel, int hz) {
-    if (!isChannel0(channel) || !playing || hz <= 0) return false;
+    if (!isChannel0(channel) || !web().playing || hz <= 0) return false;
     const int own = webBufferRate();
     if (own <= 0) return false;
     webRestart();  // keeps the place reached at the old rate
@@ -196,19 +197,19 @@ bool FSOUND_SetFrequency(int channel, int hz) {
 }
 
 int FSOUND_GetFrequency(int channel) {
-    if (!isChannel0(channel) || !playing) return 0;
+    if (!isChannel0(channel) || !web().playing) return 0;
     return static_cast<int>(webRate() * webBufferRate() + 0.5);
 }
 
-int soundChannelVolume(int channel) { return isChannel0(channel) ? volume : -1; }
+int soundChannelVolume(int channel) { return isChannel0(channel) ? web().volume : -1; }
 
-float soundChannelGain(int channel) { return isChannel0(channel) ? volume / 255.0f : 0.0f; }
+float soundChannelGain(int channel) { return isChannel0(channel) ? web().volume / 255.0f : 0.0f; }
 
-int soundDeviceRate() { return deviceOpen ? EM_ASM_INT({ return Module.veltaAudio ? Module.veltaAudio.sampleRate | 0 : 0; }) : 0; }
+int soundDeviceRate() { return web().deviceOpen ? EM_ASM_INT({ return Module.veltaAudio ? Module.veltaAudio.sampleRate | 0 : 0; }) : 0; }
 
 void soundShutdown() {
     webCloseChannel();
-    deviceOpen = false;
-    playing = nullptr;
-    volume = 255;
+    web().deviceOpen = false;
+    web().playing = nullptr;
+    web().volume = 255;
 }

@@ -5,19 +5,18 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "compat/Platform.h"
 #include "compat/web/WebPrivate.h"
 #include "webgl/GL11.h"
+
+namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
 namespace {
 
 using compat::unsupported;
 
-EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;  // the one context, 0 when none
-uintptr_t contextHandle = 0;                  // its HGLRC value
-uintptr_t currentDc = 0;
-uintptr_t nextDc = 0x2000;
-uintptr_t nextContext = 0x3000;
-int cursorCounter = 0;
 
 constexpr DWORD kRequiredFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
 constexpr DWORD kOptionalFlags = PFD_DOUBLEBUFFER | PFD_GENERIC_ACCELERATED;
@@ -45,7 +44,7 @@ HDC GetDC(HWND handle) {
         compat::report("GDI", "GetDC: not a window");
         return nullptr;
     }
-    if (window->dc == 0) window->dc = nextDc++;
+    if (window->dc == 0) window->dc = web().nextDc++;
     return reinterpret_cast<HDC>(window->dc);
 }
 
@@ -82,7 +81,7 @@ HGLRC wglCreateContext(HDC dc) {
         compat::report("WGL", "wglCreateContext: the device context has no pixel format");
         return nullptr;
     }
-    if (context) {
+    if (web().context) {
         compat::report("WGL", "wglCreateContext: the canvas has its context already");
         return nullptr;
     }
@@ -96,47 +95,47 @@ HGLRC wglCreateContext(HDC dc) {
     attributes.preserveDrawingBuffer = EM_TRUE;  // the paused picture stays, and can be read
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
-    context = emscripten_webgl_create_context("#canvas", &attributes);
-    if (context <= 0) {
-        context = 0;
+    web().context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (web().context <= 0) {
+        web().context = 0;
         compat::report("WGL", "wglCreateContext: this browser gives the page no WebGL");
         return nullptr;
     }
-    contextHandle = nextContext++;
-    return reinterpret_cast<HGLRC>(contextHandle);
+    web().contextHandle = web().nextContext++;
+    return reinterpret_cast<HGLRC>(web().contextHandle);
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
     if (!dc && !handle) {
-        currentDc = 0;
+        web().currentDc = 0;
         emscripten_webgl_make_context_current(0);
         vglUseContext(0);
         return TRUE;
     }
-    if (!windowOfDc(dc) || !context || reinterpret_cast<uintptr_t>(handle) != contextHandle) {
+    if (!windowOfDc(dc) || !web().context || reinterpret_cast<uintptr_t>(handle) != web().contextHandle) {
         compat::report("WGL", "wglMakeCurrent: no such device context or context");
         return FALSE;
     }
-    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (emscripten_webgl_make_context_current(web().context) != EMSCRIPTEN_RESULT_SUCCESS) {
         compat::report("WGL", "wglMakeCurrent: the WebGL context cannot be made current");
         return FALSE;
     }
-    vglUseContext(static_cast<intptr_t>(context));
-    currentDc = reinterpret_cast<uintptr_t>(dc);
+    vglUseContext(static_cast<intptr_t>(web().context));
+    web().currentDc = reinterpret_cast<uintptr_t>(dc);
     compat::preparePicture();
     return TRUE;
 }
 
-HDC wglGetCurrentDC() { return reinterpret_cast<HDC>(currentDc); }
+HDC wglGetCurrentDC() { return reinterpret_cast<HDC>(web().currentDc); }
 
-HGLRC wglGetCurrentContext() { return currentDc ? reinterpret_cast<HGLRC>(contextHandle) : nullptr; }
+HGLRC wglGetCurrentContext() { return web().currentDc ? reinterpret_cast<HGLRC>(web().contextHandle) : nullptr; }
 
 BOOL wglDeleteContext(HGLRC handle) {
-    if (!context || reinterpret_cast<uintptr_t>(handle) != contextHandle) return FALSE;
-    if (currentDc) wglMakeCurrent(nullptr, nullptr);
-    emscripten_webgl_destroy_context(context);
-    context = 0;
-    contextHandle = 0;
+    if (!web().context || reinterpret_cast<uintptr_t>(handle) != web().contextHandle) return FALSE;
+    if (web().currentDc) wglMakeCurrent(nullptr, nullptr);
+    emscripten_webgl_destroy_context(web().context);
+    web().context = 0;
+    web().contextHandle = 0;
     return TRUE;
 }
 
@@ -170,7 +169,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
 }
 
 int ShowCursor(BOOL show) {
-    cursorCounter += show ? 1 : -1;
-    showPageCursor(cursorCounter >= 0 ? 1 : 0);
-    return cursorCounter;
+    web().cursorCounter += show ? 1 : -1;
+    showPageCursor(web().cursorCounter >= 0 ? 1 : 0);
+    return web().cursorCounter;
 }

@@ -8,16 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "compat/Platform.h"
 #include "compat/WindowLimit.h"
 #include "compat/web/WebPrivate.h"
+
+namespace {
+compat::WebState& web() { return compat::platform().web; }
+}  // namespace
 
 namespace {
 
 using compat::unsupported;
 using compat::WebWindow;
 
-std::unique_ptr<WebWindow> window;  // the live one, or none
-uintptr_t nextHandle = 0x1000;      // handles are never reused, so stale ones stay invalid
 
 constexpr DWORD kSupportedStyles = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_POPUP;
 constexpr DWORD kSupportedExStyles = WS_EX_TOPMOST | WS_EX_WINDOWEDGE | WS_EX_APPWINDOW;
@@ -44,10 +47,10 @@ namespace compat {
 
 WebWindow* findWindow(HWND handle) {
     const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
-    return value != 0 && window && window->handle == value ? window.get() : nullptr;
+    return value != 0 && web().window && web().window->handle == value ? web().window.get() : nullptr;
 }
 
-WebWindow* liveWindow() { return window && !window->destroying ? window.get() : nullptr; }
+WebWindow* liveWindow() { return web().window && !web().window->destroying ? web().window.get() : nullptr; }
 
 bool classHasWindows(const char* className) {
     const WebWindow* live = liveWindow();
@@ -79,20 +82,20 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         compat::report("Win32", std::string("CreateWindowExA: no window class \"") + (className ? className : "") + "\"");
         return nullptr;
     }
-    if (window) {
+    if (web().window) {
         compat::report("Win32", "CreateWindowExA: the page has one canvas, and it has a window already");
         return nullptr;
     }
-    window = std::make_unique<WebWindow>();
-    window->handle = nextHandle++;
-    window->proc = proc;
-    window->className = className;
-    window->title = windowName ? windowName : "";
-    window->style = style;
-    window->exStyle = exStyle;
-    window->visible = (style & WS_VISIBLE) != 0;
-    compat::canvasSize(window->knownWidth, window->knownHeight);
-    const HWND handle = compat::toHwnd(window->handle);
+    web().window = std::make_unique<WebWindow>();
+    web().window->handle = web().nextHandle++;
+    web().window->proc = proc;
+    web().window->className = className;
+    web().window->title = windowName ? windowName : "";
+    web().window->style = style;
+    web().window->exStyle = exStyle;
+    web().window->visible = (style & WS_VISIBLE) != 0;
+    compat::canvasSize(web().window->knownWidth, web().window->knownHeight);
+    const HWND handle = compat::toHwnd(web().window->handle);
 
     CREATESTRUCTA create{};
     create.lpCreateParams = param;
@@ -101,10 +104,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     create.lpszName = windowName;
     create.lpszClass = className;
     create.dwExStyle = exStyle;
-    create.cx = window->knownWidth;
-    create.cy = window->knownHeight;
+    create.cx = web().window->knownWidth;
+    create.cy = web().window->knownHeight;
     if (!proc(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
-        window.reset();
+        web().window.reset();
         compat::report("Win32", "CreateWindowExA: WM_NCCREATE refused the window");
         return nullptr;
     }
@@ -122,7 +125,7 @@ BOOL DestroyWindow(HWND handle) {
     if (!record || record->destroying) return FALSE;
     record->destroying = true;
     record->proc(handle, WM_DESTROY, 0, 0);
-    window.reset();
+    web().window.reset();
     return TRUE;
 }
 
