@@ -41,6 +41,10 @@ double DrawSizeController::pixels(size_t step) const {
 
 double DrawSizeController::megapixels(size_t step) const { return pixels(step) / 1e6; }
 
+void DrawSizeController::setCopyCost(int64_t copyUs) {
+    copy_ = static_cast<double>(std::max<int64_t>(copyUs, 0)) / periodUs_;
+}
+
 void DrawSizeController::restart() {
     frames_ = 0;
     sumUs_ = 0;
@@ -58,7 +62,7 @@ DrawSize DrawSizeController::frameDone(int64_t workUs) {
     slowestUs_ = std::max(slowestUs_, us);
     // A try, like the start, is judged on a short window: a size that does
     // not fit costs few late frames.
-    if (++frames_ < (starting_ || trying_ ? kStartWindowFrames : kWindowFrames)) return size();
+    if (++frames_ < (starting() || trying_ ? kStartWindowFrames : kWindowFrames)) return size();
     const double mean = static_cast<double>(sumUs_ - slowestUs_) / (frames_ - 1) / periodUs_;  // in periods
     restart();
     judge(mean);
@@ -74,7 +78,7 @@ void DrawSizeController::judge(double mean) {
     cost.load = load_;
     cost.measuredAt = frame_;
 
-    if (mean >= kDownAt && !trying_ && !starting_ && !overBefore_ && mean < kFarOver) {
+    if (mean >= kDownAt && !trying_ && !starting() && !overBefore_ && mean < kFarOver) {
         overBefore_ = true;  // once is a hitch; again is slowness
         return;
     }
@@ -136,11 +140,14 @@ bool DrawSizeController::barred(size_t step) const {
 
 size_t DrawSizeController::stepDownTarget(double mean) const {
     // The largest smaller step that fits by its recent cost or, unmeasured
-    // lately, by its pixels; at least one down.
+    // lately, by the drawing's share of this one's scaled by its pixels plus
+    // the copy every smaller step pays; at least one down.
+    const double drawing = std::max(0.0, atTop() ? mean : mean - copy_);
     for (size_t target = step_; target-- > 0;) {
         const Cost& cost = costs_[target];
         const bool fresh = cost.periods >= 0 && frame_ - cost.measuredAt < kFreshFrames;
-        if (fresh ? cost.periods < kFitsAt : mean * pixels(target) / pixels(step_) <= kDownTarget) return target;
+        if (fresh ? cost.periods < kFitsAt : drawing * pixels(target) / pixels(step_) + copy_ <= kDownTarget)
+            return target;
     }
     return 0;
 }

@@ -12,8 +12,9 @@
 // Two windows in a row at or over kDownAt of the refresh period (one far
 // over, or one during a try) step down: back to the
 // size it came from when it had just stepped up, else to the largest smaller
-// step whose recent measured cost fits, or, unmeasured, whose cost scaled by
-// its pixels would (several steps at once when far over). Stepping up goes by
+// step whose recent measured cost fits, or, unmeasured, whose cost would by
+// the drawing's share scaled by its pixels plus the scaled copy (several
+// steps at once when far over). Stepping up goes by
 // what sizes really cost, not by their pixels (a frame's cost has parts that
 // do not shrink with the size, and the top step has no scaled copy at all):
 // kHoldFrames after a step down, and after each judged window that finds the
@@ -41,11 +42,13 @@ struct DrawSize {
 class DrawSizeController {
 public:
     static constexpr int kWindowFrames = 12;  // a fifth of a second at 60 Hz
-    // From the start until a size fits, windows this short (after the first
-    // frame, which makes the scene's textures), so that the first second is
-    // drawn at a size the machine holds: a window over steps down at once.
-    // A try up is judged on one as well.
+    // For the first kStartFrames and until a size fits, windows this short
+    // (after the first frame, which makes the scene's textures), so that the
+    // first second is drawn at a size the machine holds: a window over steps
+    // down at once, also when the show's first moments grow dearer. A try
+    // up is judged on one as well.
     static constexpr int kStartWindowFrames = 4;
+    static constexpr int kStartFrames = 60;
     // Frames after a change of size that are not judged: they hold the
     // change itself (a new framebuffer).
     static constexpr int kSettleFrames = 2;
@@ -65,6 +68,12 @@ public:
     // One frame drawn at size() took `workUs` to make (not counting any wait
     // for the display). Returns the size for the next frame.
     DrawSize frameDone(int64_t workUs);
+    // What the scaled copy into the output's picture costs, measured before
+    // the first frame (0: unknown): every step below the top pays it on top
+    // of its drawing, so a step down to a size never measured is chosen by
+    // its drawing's share scaled by the pixels, plus the copy. Without it a
+    // step down from the top could land on a size slower than the top.
+    void setCopyCost(int64_t copyUs);
     // Forgets the frames of the window so far (after a pause or a seek: they
     // say nothing about what comes).
     void restart();
@@ -87,6 +96,7 @@ private:
         int64_t estimateUntil = 0;
     };
 
+    bool starting() const { return starting_ || frame_ < kStartFrames; }
     double pixels(size_t step) const;
     double megapixels(size_t step) const;
     void judge(double mean);
@@ -114,6 +124,7 @@ private:
     // load, plus that change since times its own pixels, estimates that
     // size's cost now.
     double load_ = 0.0;
+    double copy_ = 0.0;         // the copy's cost, in periods
     int settle_ = 1;            // frames still to skip
     int frames_ = 0;            // in the window so far
     int64_t sumUs_ = 0;

@@ -3,10 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "compat/PictureMapping.h"
+#include "compat/ScaledCopy.h"
 #include "platform/GLWindow.h"
 
 namespace {
@@ -62,7 +65,11 @@ void LiveResolution::beforePass() {
     measuring_ = false;
     if (fixed_) return;
     const DrawSize output = outputPicture();
-    if (!(output == controller_.steps().back())) controller_ = DrawSizeController(output, kRefreshPeriodUs);
+    if (!(output == controller_.steps().back())) {
+        controller_ = DrawSizeController(output, kRefreshPeriodUs);
+        copyPrepared_ = false;
+    }
+    if (!copyPrepared_) prepareCopy();
     const bool still = still_();
     if (still) controller_.restart();
     const bool top = still || controller_.atTop();
@@ -84,6 +91,21 @@ void LiveResolution::beforePass() {
     }
     measuring_ = !still;
     passStart_ = clock_();
+}
+
+void LiveResolution::prepareCopy() {
+    copyPrepared_ = true;
+    // The smallest step and the one below the top: between them the copies
+    // a step down can meet (a whole-number scale copies more cheaply). The
+    // dearer is what the controller counts on.
+    const std::vector<DrawSize>& steps = controller_.steps();
+    if (steps.size() < 2) return;
+    int64_t dearest = 0;
+    for (const DrawSize& size : {steps.front(), steps[steps.size() - 2]}) {
+        int64_t us = 0;
+        if (compatPrepareScaledCopy(window_.handle(), size.width, size.height, us)) dearest = std::max(dearest, us);
+    }
+    controller_.setCopyCost(dearest);
 }
 
 void LiveResolution::frameDone() {

@@ -35,6 +35,10 @@ public:
 private:
     void beforePass();
     void frameDone();
+    // Before the first frame at a new output size: the scaled copy made once
+    // (its first use is slow on a software renderer) and its cost told to
+    // the controller.
+    void prepareCopy();
     DrawSize outputPicture() const;
 
     GLWindow& window_;
@@ -45,5 +49,6 @@ private:
     DrawSize drawn_;            // what the window draws at now (0 x 0: not set yet)
     int64_t passStart_ = 0;
     bool measuring_ = false;    // the pass under way counts
+    bool copyPrepared_ = false;
     bool fixed_ = false;        // no off-screen picture can be made: the output's size only
 };

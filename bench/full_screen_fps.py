@@ -20,7 +20,9 @@ way: the median, 5th percentile, slowest and fastest of those seconds' frame
 rates, the share of the display's frames (60 a second) drawn over the whole
 show, the rate of its first second (from the first title, a quarter second in,
 to the last within 1 s), and the share of show time at each size drawn, the
-full size (the screen's own picture, 1440x1080 on 1920 x 1080) first. The
+full size (the screen's own picture, 1440x1080 on 1920 x 1080) first; and
+the share drawn at full size in the seconds where the fixed size held 59 fps
+or more (there the full size is known to fit). The
 load average of the machine, which other programs share, before and after
 each run says what the figures are worth. --also-640 adds --size 640x480
 (the smallest picture, scaled up). --cores 2,3 runs everything (velta and
@@ -110,31 +112,60 @@ def one_run(extra):
         process.wait()
 
 
-def per_second(runs):
-    """(frames, seconds) of each whole second of every run: four quarters
-    together, a quarter's frames being its rate times the show time since the
-    reading before. A gap of more than a reading (one the polling missed)
-    starts a new second, for that reading's rate covers only its own quarter."""
+def seconds_of(titles):
+    """(show time at its start, at its end, frames) of each whole second of
+    one run: four quarters together, a quarter's frames being its rate times
+    the show time since the reading before. A gap of more than a reading (one
+    the polling missed) starts a new second, for that reading's rate covers
+    only its own quarter."""
     seconds = []
-    for titles in runs:
-        frames = span = 0.0
-        quarters = 0
-        for (before, _, _), (now, fps, _) in zip(titles, titles[1:]):
-            step = now - before
-            if step <= 0 or step > 0.4:
-                frames = span = 0.0
-                quarters = 0
-                continue
-            frames += fps * step
-            span += step
-            quarters += 1
-            if quarters == 4:
-                seconds.append((frames, span))
-                frames = span = 0.0
-                quarters = 0
+    frames = 0.0
+    quarters = 0
+    start = None
+    for (before, _, _), (now, fps, _) in zip(titles, titles[1:]):
+        step = now - before
+        if step <= 0 or step > 0.4:
+            frames = 0.0
+            quarters = 0
+            continue
+        if quarters == 0:
+            start = before
+        frames += fps * step
+        quarters += 1
+        if quarters == 4:
+            seconds.append((start, now, frames))
+            frames = 0.0
+            quarters = 0
+    return seconds
+
+
+def per_second(runs):
+    """(frames, seconds) of each whole second of every run."""
+    seconds = [(frames, end - start) for titles in runs for start, end, frames in seconds_of(titles)]
     if not seconds:
         sys.exit("no whole second of readings")
     return seconds
+
+
+def full_size_where_fixed_holds(dynamic_runs, fixed_runs):
+    """The share of show time drawn at full size by dynamic resolution, in
+    the seconds where the fixed full size held the display's rate (59 fps or
+    more) in the same round, and how many seconds those were of all."""
+    at_full = within = 0.0
+    held = total = 0
+    for dynamic, fixed in zip(dynamic_runs, fixed_runs):
+        seconds = seconds_of(fixed)
+        holding = [(start, end) for start, end, frames in seconds if frames / (end - start) >= REFRESH - 1]
+        held += len(holding)
+        total += len(seconds)
+        for (before, _, _), (now, _, size) in zip(dynamic, dynamic[1:]):
+            if not size or not 0 < now - before <= 0.4:
+                continue
+            overlap = sum(max(0.0, min(now, end) - max(before, start)) for start, end in holding)
+            within += overlap
+            if size == full_size():
+                at_full += overlap
+    return (100 * at_full / within if within else float("nan")), held, total
 
 
 def full_size():
@@ -213,6 +244,11 @@ try:
         print("  %-20s load average before / after each run: %s" % ("", ", ".join("%.1f / %.1f" % l for l in loads[name])))
         if name == "dynamic resolution":
             dynamic_median = statistics.median(rates)
+    fixed_name = "fixed %s" % args.screen
+    if fixed_name in readings:
+        share, held, total = full_size_where_fixed_holds(readings["dynamic resolution"], readings[fixed_name])
+        print("  %-20s %.1f%% drawn at full size where the fixed size holds %d fps (%d of %d seconds)"
+              % ("dynamic resolution", share, REFRESH - 1, held, total))
     if args.bare_copy:
         bare = subprocess.run([os.path.join(os.path.dirname(velta), "bench", "velta-bench-bare_copy"), "10"], env=env,
                               cwd=scratch, capture_output=True, text=True)

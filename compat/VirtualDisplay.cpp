@@ -149,6 +149,48 @@ void drawableSize(WindowRecord& window, int& width, int& height) {
     if (gl && window.display.active) gl->bindFramebuffer(GL_FRAMEBUFFER, window.display.framebuffer);
 }
 
+// The picture of `source` (width x height) copied into the window's back
+// buffer, both where the picture mapping puts them: the bars are those of a
+// window drawn at its own size, to the pixel. Leaves `source` bound.
+void copyIntoWindow(const FramebufferCalls& gl, WindowRecord& window, unsigned source, int sourceWidth,
+                    int sourceHeight) {
+    int width = 0, height = 0;
+    drawableSize(window, width, height);
+    const compat::PixelRect from = compat::PictureMapping(sourceWidth, sourceHeight).picture();
+    const compat::PixelRect to = compat::PictureMapping(width, height).picture();
+
+    // The blit and the black bars must not disturb the state the show set.
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissorBox[4];
+    GLfloat clearColour[4];
+    GLboolean colourMask[4];
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // Only the bars are cleared: the copy covers the picture, and on a
+    // software renderer clearing a whole 1920 x 1080 window costs a
+    // millisecond of a 16 ms frame.
+    compat::clearBars(width, height);
+    glDisable(GL_SCISSOR_TEST);
+    // A whole-number scale repeats pixels exactly, and nearest sampling is the
+    // cheaper copy on a software renderer.
+    const bool wholeScale = to.width % from.width == 0 && to.height % from.height == 0 &&
+                            to.width / from.width == to.height / from.height;
+    gl.blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                       to.y + to.height, GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, source);
+
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+}
+
 }  // namespace
 
 namespace compat {
@@ -244,44 +286,40 @@ void presentVirtualDisplay(WindowRecord& window) {
     if (!display.active || !drawsIntoWindow(window) || SDL_GL_GetCurrentContext() != display.context) return;
     const FramebufferCalls* gl = framebufferCalls();
     if (!gl) return;
-    int width = 0, height = 0;
-    drawableSize(window, width, height);
-    // The off-screen picture onto the window's picture, both where the
-    // picture mapping puts them: the bars are those of a window drawn at its
-    // own size, to the pixel.
-    const compat::PixelRect from = compat::PictureMapping(display.width, display.height).picture();
-    const compat::PixelRect to = compat::PictureMapping(width, height).picture();
+    copyIntoWindow(*gl, window, display.framebuffer, display.width, display.height);
+}
 
-    // The blit and the black bars must not disturb the state the show set.
-    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLint scissorBox[4];
+bool prepareScaledCopy(WindowRecord& window, int width, int height, int64_t& microseconds) {
+    if (!drawsIntoWindow(window) || width <= 0 || height <= 0) return false;
+    const FramebufferCalls* gl = framebufferCalls();
+    if (!gl) return false;
+    unsigned framebuffer = 0, colour = 0;
+    if (!makeFramebuffer(*gl, width, height, 0, framebuffer, colour)) return false;
     GLfloat clearColour[4];
     GLboolean colourMask[4];
-    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-
-    gl->bindFramebuffer(GL_READ_FRAMEBUFFER, display.framebuffer);
-    gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl->bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    // Only the bars are cleared: the copy covers the picture, and on a
-    // software renderer clearing a whole 1920 x 1080 window costs a
-    // millisecond of a 16 ms frame.
-    compat::clearBars(width, height);
-    glDisable(GL_SCISSOR_TEST);
-    // A whole-number scale repeats pixels exactly, and nearest sampling is the
-    // cheaper copy on a software renderer.
-    const bool wholeScale = to.width % from.width == 0 && to.height % from.height == 0 &&
-                            to.width / from.width == to.height / from.height;
-    gl->blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
-                        to.y + to.height, GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
-    gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
-
+    glClear(GL_COLOR_BUFFER_BIT);
     if (scissor) glEnable(GL_SCISSOR_TEST);
-    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    // The first copy pays for the driver's preparation; the second is the
+    // copy's own cost.
+    copyIntoWindow(*gl, window, framebuffer, width, height);
+    glFinish();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    copyIntoWindow(*gl, window, framebuffer, width, height);
+    glFinish();
+    microseconds = static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1'000'000 / SDL_GetPerformanceFrequency());
+    gl->bindFramebuffer(GL_FRAMEBUFFER, window.display.active ? window.display.framebuffer : 0);
+    gl->deleteFramebuffers(1, &framebuffer);
+    gl->deleteRenderbuffers(1, &colour);
+    return true;
 }
 
 void forgetVirtualDisplays(SDL_GLContext context) {

@@ -119,6 +119,8 @@ void forgetWindowGraphics(WindowRecord& window);
 void updateVirtualDisplay(WindowRecord& window);
 // Scales the off-screen picture into the window before a swap.
 void presentVirtualDisplay(WindowRecord& window);
+// compatPrepareScaledCopy's work (compat/ScaledCopy.h).
+bool prepareScaledCopy(WindowRecord& window, int width, int height, int64_t& microseconds);
 // Drops every virtual display whose objects lived in `context`.
 void forgetVirtualDisplays(SDL_GLContext context);
 // True when the current context has framebuffer objects.

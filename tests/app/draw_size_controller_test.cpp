@@ -201,6 +201,38 @@ TEST(DrawSizeController, TheFirstFramesChooseTheStartSize) {
     }
 }
 
+// A step down from the top counts the scaled copy it brings, once told what
+// the copy costs: at 2560 x 1440 the top is just late (17.0 ms) and a 9 ms
+// copy makes 1600 x 1200, which its pixels alone would choose, later still
+// (21.1 ms). The first size stepped to is in time, and stays.
+TEST(DrawSizeController, AStepDownFromTheTopCountsTheCopy) {
+    for (const double noise : {0.0, 0.05}) {
+        DrawSizeController controller({1920, 1440}, kPeriod);
+        const Renderer renderer{1000, 5800, 9000, noise};
+        controller.setCopyCost(renderer.copyUs);
+        const std::vector<DrawSize> sizes = play(controller, renderer, 60);
+        const auto down = std::find_if(sizes.begin(), sizes.end(), [](DrawSize s) { return s.width < 1920; });
+        ASSERT_NE(down, sizes.end()) << noise;
+        EXPECT_LT(renderer.at(*down, false), kPeriod * DrawSizeController::kDownAt) << noise << ": " << down->width;
+        EXPECT_EQ(changes(sizes), 1) << noise;
+    }
+}
+
+// The show's first moments can grow dearer after the first frames fitted
+// (the title card fills more of the screen): through the first second a
+// short window over the period steps down at once.
+TEST(DrawSizeController, TheFirstSecondStepsDownAsSoonAsItGrowsLate) {
+    DrawSizeController controller({1920, 1440}, kPeriod);
+    const Renderer early{1000, 4000}, later{1000, 6000};  // the top at 12.1 ms, then at 17.6
+    std::vector<DrawSize> sizes = play(controller, early, 12);
+    EXPECT_EQ(sizes.back(), (DrawSize{1920, 1440}));
+    const std::vector<DrawSize> rest = play(controller, later, 48);
+    int late = 0;
+    for (const DrawSize& size : rest) late += later.at(size, size.width == 1920) >= kPeriod;
+    EXPECT_LE(late, 6);
+    EXPECT_LT(later.at(rest.back(), rest.back().width == 1920), kPeriod);
+}
+
 TEST(DrawSizeController, OneHitchIsNotASlowWindow) {
     DrawSizeController controller({1440, 1080}, kPeriod);
     for (int i = 0; i < 10 * DrawSizeController::kWindowFrames; ++i)
@@ -218,7 +250,9 @@ TEST(DrawSizeController, NeverBelowTheSmallestNorAboveTheTop) {
 
 TEST(DrawSizeController, RestartDropsTheFramesSoFar) {
     DrawSizeController controller({1440, 1080}, kPeriod);
-    for (int i = 0; i < 2 * DrawSizeController::kWindowFrames; ++i) controller.frameDone(9000);  // started
+    // Past the start's short windows.
+    for (int i = 0; i < DrawSizeController::kStartFrames + DrawSizeController::kWindowFrames; ++i)
+        controller.frameDone(9000);
     controller.restart();  // a window starts here
     for (int i = 0; i < DrawSizeController::kWindowFrames - 1; ++i) controller.frameDone(100000);
     controller.restart();  // a pause: those slow frames say nothing now

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "compat/HeadlessGL.h"
+#include "compat/ScaledCopy.h"
 #include "platform/GLWindow.h"
 #include "platform/GLWindowClass.h"
 #include "tests/platform/XTestServer.h"
@@ -323,6 +324,79 @@ TEST_F(GLWindowTest, DrawingFullScreenSmallerFillsThePictureWithExactBars) {
         xtest::Geometry where = xtest::geometry(id);
         EXPECT_EQ(where.width, 1280);
         EXPECT_EQ(where.height, 1024);
+    }
+}
+
+// Dynamic resolution prepares the scaled copy before the first frame (a
+// software renderer compiles its code at first use): that shows nothing, and
+// leaves the show's state and the window's drawing as they were; the copies
+// of the frames after it fill the picture as ever.
+TEST_F(GLWindowTest, PreparingTheScaledCopyShowsNothingAndDisturbsNothing) {
+    GLWindowClass windowClass;
+    GLWindow window(windowClass);
+    window.keepDisplayResolution = true;
+    ASSERT_TRUE(create(window, true, "glw-prepare")) << compatLastError();
+    unsigned long id = xtest::findWindow("glw-prepare");
+    ASSERT_NE(id, 0u);
+    // The picture white on the screen, drawn straight into the window.
+    glViewport(0, 0, 1280, 1024);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    window.swapBuffers();
+    glFinish();
+    unsigned long seen = 0;
+    for (int attempt = 0; attempt < 50 && seen != 0xFFFFFF; ++attempt) {
+        seen = screenPixel(id, 640, 512);
+        if (seen != 0xFFFFFF) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(seen, 0xFFFFFFu);
+
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(10, 20, 30, 40);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    for (const int width : {640, 1120}) {
+        int64_t microseconds = -1;
+        EXPECT_TRUE(compatPrepareScaledCopy(window.handle(), width, width * 3 / 4, microseconds)) << width;
+        EXPECT_GT(microseconds, 0) << width;
+    }
+    int64_t unused = 0;
+    EXPECT_FALSE(compatPrepareScaledCopy(window.handle(), 0, 480, unused));
+
+    GLint framebuffer = -1;
+    glGetIntegerv(kFramebufferBinding, &framebuffer);
+    EXPECT_EQ(framebuffer, 0) << "still drawing straight into the window";
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 10);
+    EXPECT_EQ(box[3], 40);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[2], 1.0f);
+    EXPECT_EQ(clear[0], 0.0f);
+    glDisable(GL_SCISSOR_TEST);
+    // Nothing swapped: the screen still shows the white picture.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(screenPixel(id, 640, 512), 0xFFFFFFu);
+
+    // A frame drawn smaller afterwards: the copy fills the picture white.
+    window.drawFullScreenAt(640, 480);
+    glViewport(0, 0, 640, 480);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    window.swapBuffers();
+    glFinish();
+    const struct {
+        int x, y;
+        unsigned long rgb;
+    } probes[] = {{640, 10, 0x000000}, {640, 1013, 0x000000}, {5, 40, 0xFFFFFF}, {1275, 985, 0xFFFFFF}};
+    for (const auto& probe : probes) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            seen = screenPixel(id, probe.x, probe.y);
+            if (seen == probe.rgb) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(seen, probe.rgb) << "at " << probe.x << ", " << probe.y;
     }
 }
 
