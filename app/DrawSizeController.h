@@ -20,7 +20,8 @@
 // kHoldFrames after a step down, and after each judged window that finds the
 // size fits, the next size up is tried when the current one has room (the
 // top instead when the next is barred, and whatever the room: without a
-// copy it may cost less), and kept when its measured cost fits. A
+// copy it may cost less; the top at once when its own cost, moved by the
+// load since, fits), and kept when its measured cost fits. A
 // size left is barred for kHoldFrames; one that failed a try for
 // kRetryFrames (twice as long after each failed try, up to kLongestRetry),
 // and for up to four times that while its measured cost, moved by how the
@@ -52,9 +53,11 @@ public:
     // Frames after a change of size that are not judged: they hold the
     // change itself (a new framebuffer).
     static constexpr int kSettleFrames = 2;
-    // Shares of the period: a window at or over kDownAt steps down; a size
+    // Shares of the period: a window at or over kDownAt steps down (a whole
+    // period: frames a little under it still come at the display's rate,
+    // and the picture stays sharp); a size
     // fits, and is stepped up to without a try, under kFitsAt.
-    static constexpr double kDownAt = 0.97;
+    static constexpr double kDownAt = 1.0;
     static constexpr double kFitsAt = 0.88;
     // In frames (a second at 60 Hz, then two, up to eight).
     static constexpr int kHoldFrames = 60;

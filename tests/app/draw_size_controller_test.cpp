@@ -110,6 +110,24 @@ TEST(DrawSizeController, GoesBackUpWhenTheLoadGoesAndDownWhenItComes) {
     EXPECT_EQ(changes(down), 1);
 }
 
+// A busy moment at the top sends the size down; once it is over, the top,
+// whose cost under the load now fits, comes back in one change rather than
+// a step at a time through sizes that are softer (and each change is a new
+// framebuffer, with a slower frame of its own).
+TEST(DrawSizeController, BackToTheTopAtOnceWhenItsCostFitsAgain) {
+    DrawSizeController controller({1440, 1080}, kPeriod);
+    const Renderer calm{2000, 7000, 5000}, busy{2000, 16000, 5000};  // the top at 12.9 ms, then 26.9
+    EXPECT_TRUE(play(controller, calm, 300).back() == (DrawSize{1440, 1080}));
+    const DrawSize down = play(controller, busy, 180).back();
+    EXPECT_LT(down.width, 1280);
+    const std::vector<DrawSize> after = play(controller, calm, 300);
+    const auto changed = std::find_if(after.begin(), after.end(), [&](DrawSize s) { return !(s == down); });
+    ASSERT_NE(changed, after.end());
+    EXPECT_EQ(changed->width, 1440) << "went up to " << changed->width << " first";
+    EXPECT_LE(changed - after.begin(), 90);
+    EXPECT_EQ(changes(after), 1);
+}
+
 // Sizes whose pixel share of the cost is small: scaled by pixels from the
 // size drawn, the next never looks as if it fitted, but measured it does.
 // Busy first (the show's busiest part), then calm.
