@@ -114,9 +114,11 @@ void DrawSizeController::judge(double mean) {
     // without a copy, it may cost less than the steps below it).
     size_t next = step_ + 1;
     const size_t top = steps_.size() - 1;
-    // Straight back to the top once its cost under the load now fits: the
-    // busy part that sent the size down is over.
-    if (!barred(top) && estimate(top) >= 0 && estimate(top) < kFitsAt) next = top;
+    // Straight back to the top once its cost under the load now would be in
+    // time: the busy part that sent the size down is over. (A try that
+    // fails costs a few late frames; every softer step on the way up costs
+    // a second of softness and a new framebuffer.)
+    if (!barred(top) && estimate(top) >= 0 && estimate(top) < kDownAt) next = top;
     if (barred(next)) next = top;
     if (barred(next)) return;
     if (next != top && mean >= kFitsAt) return;  // no room for a larger copied picture

@@ -21,7 +21,7 @@
 // size fits, the next size up is tried when the current one has room (the
 // top instead when the next is barred, and whatever the room: without a
 // copy it may cost less; the top at once when its own cost, moved by the
-// load since, fits), and kept when its measured cost fits. A
+// load since, would be in time), and kept when its measured cost fits. A
 // size left is barred for kHoldFrames; one that failed a try for
 // kRetryFrames (twice as long after each failed try, up to kLongestRetry),
 // and for up to four times that while its measured cost, moved by how the
