@@ -73,6 +73,25 @@ protected:
         return pixel;
     }
 
+    // A full screen at the display's own resolution (1280 x 1024), and its X window.
+    void createAtScreenResolution(GLWindow& window, const char* title, unsigned long& id) {
+        window.keepDisplayResolution = true;
+        ASSERT_TRUE(create(window, true, title)) << compatLastError();
+        id = xtest::findWindow(title);
+        ASSERT_NE(id, 0u);
+    }
+
+    // The pixel once it is `expected`, or what it is after a second: the
+    // server may lag the swap.
+    unsigned long screenPixelOnceShown(unsigned long window, int x, int y, unsigned long expected) {
+        unsigned long seen = screenPixel(window, x, y);
+        for (int attempt = 0; attempt < 50 && seen != expected; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            seen = screenPixel(window, x, y);
+        }
+        return seen;
+    }
+
     Display* display = nullptr;
 };
 
@@ -246,15 +265,8 @@ TEST_F(GLWindowTest, FullScreenScalesThePictureLetterboxedOntoTheScreen) {
         {1200, 100, 0xFF0000}, {100, 100, 0xFF0000},   // top of the picture
         {100, 900, 0x0000FF},  {700, 900, 0xFF0000},   // bottom-left quarter is blue
     };
-    unsigned long seen = 0;
-    for (const Probe& probe : probes) {
-        for (int attempt = 0; attempt < 50; ++attempt) {  // the server may lag the swap
-            seen = screenPixel(id, probe.x, probe.y);
-            if (seen == probe.rgb) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_EQ(seen, probe.rgb) << "at " << probe.x << ", " << probe.y;
-    }
+    for (const Probe& probe : probes)
+        EXPECT_EQ(screenPixelOnceShown(id, probe.x, probe.y, probe.rgb), probe.rgb) << "at " << probe.x << ", " << probe.y;
 
     // The show's state is untouched by the scaled copy.
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
@@ -279,10 +291,8 @@ TEST_F(GLWindowTest, FullScreenScalesThePictureLetterboxedOntoTheScreen) {
 TEST_F(GLWindowTest, DrawingFullScreenSmallerFillsThePictureWithExactBars) {
     GLWindowClass windowClass;
     GLWindow window(windowClass);
-    window.keepDisplayResolution = true;
-    ASSERT_TRUE(create(window, true, "glw-smaller")) << compatLastError();
-    unsigned long id = xtest::findWindow("glw-smaller");
-    ASSERT_NE(id, 0u);
+    unsigned long id = 0;
+    ASSERT_NO_FATAL_FAILURE(createAtScreenResolution(window, "glw-smaller", id));
     GLint framebuffer = -1;
     glGetIntegerv(kFramebufferBinding, &framebuffer);
     EXPECT_EQ(framebuffer, 0) << "the display's own resolution needs no off-screen picture";
@@ -334,22 +344,15 @@ TEST_F(GLWindowTest, DrawingFullScreenSmallerFillsThePictureWithExactBars) {
 TEST_F(GLWindowTest, PreparingTheScaledCopyShowsNothingAndDisturbsNothing) {
     GLWindowClass windowClass;
     GLWindow window(windowClass);
-    window.keepDisplayResolution = true;
-    ASSERT_TRUE(create(window, true, "glw-prepare")) << compatLastError();
-    unsigned long id = xtest::findWindow("glw-prepare");
-    ASSERT_NE(id, 0u);
+    unsigned long id = 0;
+    ASSERT_NO_FATAL_FAILURE(createAtScreenResolution(window, "glw-prepare", id));
     // The picture white on the screen, drawn straight into the window.
     glViewport(0, 0, 1280, 1024);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     window.swapBuffers();
     glFinish();
-    unsigned long seen = 0;
-    for (int attempt = 0; attempt < 50 && seen != 0xFFFFFF; ++attempt) {
-        seen = screenPixel(id, 640, 512);
-        if (seen != 0xFFFFFF) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_EQ(seen, 0xFFFFFFu);
+    ASSERT_EQ(screenPixelOnceShown(id, 640, 512, 0xFFFFFF), 0xFFFFFFu);
 
     glEnable(GL_SCISSOR_TEST);
     glScissor(10, 20, 30, 40);
@@ -390,14 +393,8 @@ TEST_F(GLWindowTest, PreparingTheScaledCopyShowsNothingAndDisturbsNothing) {
         int x, y;
         unsigned long rgb;
     } probes[] = {{640, 10, 0x000000}, {640, 1013, 0x000000}, {5, 40, 0xFFFFFF}, {1275, 985, 0xFFFFFF}};
-    for (const auto& probe : probes) {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            seen = screenPixel(id, probe.x, probe.y);
-            if (seen == probe.rgb) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_EQ(seen, probe.rgb) << "at " << probe.x << ", " << probe.y;
-    }
+    for (const auto& probe : probes)
+        EXPECT_EQ(screenPixelOnceShown(id, probe.x, probe.y, probe.rgb), probe.rgb) << "at " << probe.x << ", " << probe.y;
 }
 
 }  // namespace
