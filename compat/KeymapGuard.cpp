@@ -45,6 +45,8 @@ using UpdateMask = xkb_state_component(xkb_state*, xkb_mod_mask_t, xkb_mod_mask_
                                        xkb_layout_index_t, xkb_layout_index_t, xkb_layout_index_t);
 using KeySyms = int(xkb_state*, xkb_keycode_t, const xkb_keysym_t**);
 using KeyRepeats = int(xkb_keymap*, xkb_keycode_t);
+using KeyVisitor = void(xkb_keymap*, xkb_keycode_t, void*);
+using ForEachKey = void(xkb_keymap*, KeyVisitor*, void*);
 
 }  // namespace
 
@@ -84,6 +86,16 @@ __attribute__((visibility("default"))) int xkb_keymap_key_repeats(xkb_keymap* ke
     static KeyRepeats* const real = library<KeyRepeats>("xkb_keymap_key_repeats");
     if (!keymap || !real) return 0;
     return real(keymap, key);
+}
+
+// A modifiers event that comes before any keymap (the seat's keyboard gone,
+// another still there: the compositor enters velta's window with modifiers
+// and no keymap) has SDL walk the keys of the keymap it does not have yet.
+__attribute__((visibility("default"))) void xkb_keymap_key_for_each(xkb_keymap* keymap, KeyVisitor* visit,
+                                                                   void* data) {
+    static ForEachKey* const real = library<ForEachKey>("xkb_keymap_key_for_each");
+    if (!keymap || !visit || !real) return;
+    real(keymap, visit, data);
 }
 
 }  // extern "C"
