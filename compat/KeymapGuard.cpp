@@ -7,8 +7,8 @@
 // that number unchecked. When keyboards come and go the seat's wl_keyboard
 // is made again, and its keymap and held keys arrive while SDL still holds
 // the layout of the keyboard before (or, for a keyboard whose modifiers come
-// before its keymap, no keymap or state at all): a read past the key's
-// layouts, and a crash. SDL calls libxkbcommon through the dynamic linker,
+// before its keymap, no keymap or state at all, and SDL walks the keys of the
+// null keymap): a read past the key's layouts, and a crash. SDL calls libxkbcommon through the dynamic linker,
 // so velta's own definitions below are the ones it reaches: each checks what
 // the library would trust, and passes valid calls on unchanged. A key read
 // out of range is one SDL does not know, and it drops it (as it drops any
