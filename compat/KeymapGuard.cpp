@@ -7,8 +7,8 @@
 // that number unchecked. When keyboards come and go the seat's wl_keyboard
 // is made again, and its keymap and held keys arrive while SDL still holds
 // the layout of the keyboard before (or, for a keyboard whose modifiers come
-// before its keymap, no keymap or state at all): a read past the key's
-// layouts, and a crash. SDL calls libxkbcommon through the dynamic linker,
+// before its keymap, no keymap or state at all, and SDL walks the keys of the
+// null keymap): a read past the key's layouts, and a crash. SDL calls libxkbcommon through the dynamic linker,
 // so velta's own definitions below are the ones it reaches: each checks what
 // the library would trust, and passes valid calls on unchanged. A key read
 // out of range is one SDL does not know, and it drops it (as it drops any
@@ -45,6 +45,8 @@ using UpdateMask = xkb_state_component(xkb_state*, xkb_mod_mask_t, xkb_mod_mask_
                                        xkb_layout_index_t, xkb_layout_index_t, xkb_layout_index_t);
 using KeySyms = int(xkb_state*, xkb_keycode_t, const xkb_keysym_t**);
 using KeyRepeats = int(xkb_keymap*, xkb_keycode_t);
+using KeyVisitor = void(xkb_keymap*, xkb_keycode_t, void*);
+using ForEachKey = void(xkb_keymap*, KeyVisitor*, void*);
 
 }  // namespace
 
@@ -84,6 +86,16 @@ __attribute__((visibility("default"))) int xkb_keymap_key_repeats(xkb_keymap* ke
     static KeyRepeats* const real = library<KeyRepeats>("xkb_keymap_key_repeats");
     if (!keymap || !real) return 0;
     return real(keymap, key);
+}
+
+// A modifiers event that comes before any keymap (the seat's keyboard gone,
+// another still there: the compositor enters velta's window with modifiers
+// and no keymap) has SDL walk the keys of the keymap it does not have yet.
+__attribute__((visibility("default"))) void xkb_keymap_key_for_each(xkb_keymap* keymap, KeyVisitor* visit,
+                                                                   void* data) {
+    static ForEachKey* const real = library<ForEachKey>("xkb_keymap_key_for_each");
+    if (!keymap || !visit || !real) return;
+    real(keymap, visit, data);
 }
 
 }  // extern "C"
