@@ -239,11 +239,11 @@ void releaseVirtualDisplay(VirtualDisplay& display) {
     display = VirtualDisplay{};
 }
 
-void presentVirtualDisplay(WindowRecord& window) {
+bool presentVirtualDisplay(WindowRecord& window) {
     VirtualDisplay& display = window.display;
-    if (!display.active || !drawsIntoWindow(window) || SDL_GL_GetCurrentContext() != display.context) return;
+    if (!display.active || !drawsIntoWindow(window) || SDL_GL_GetCurrentContext() != display.context) return false;
     const FramebufferCalls* gl = framebufferCalls();
-    if (!gl) return;
+    if (!gl) return false;
     int width = 0, height = 0;
     drawableSize(window, width, height);
     // The off-screen picture onto the window's picture, both where the
@@ -261,27 +261,32 @@ void presentVirtualDisplay(WindowRecord& window) {
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
 
-    gl->bindFramebuffer(GL_READ_FRAMEBUFFER, display.framebuffer);
-    gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    // Only the bars are cleared: the copy covers the picture, and on a
-    // software renderer clearing a whole 1920 x 1080 window costs a
-    // millisecond of a 16 ms frame.
-    compat::clearBars(width, height);
-    glDisable(GL_SCISSOR_TEST);
     // A whole-number scale repeats pixels exactly, and nearest sampling is the
     // cheaper copy on a software renderer.
     const bool wholeScale = to.width % from.width == 0 && to.height % from.height == 0 &&
                             to.width / from.width == to.height / from.height;
-    gl->blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
-                        to.y + to.height, GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
+    gl->bindFramebuffer(GL_READ_FRAMEBUFFER, display.framebuffer);
+    // The X server scales it when it can: then the window's own buffers stay as they are.
+    const bool byServer = compat::serverScaledCopy(window, from, to, width, height, wholeScale);
+    if (!byServer) {
+        gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        // Only the bars are cleared: the copy covers the picture, and on a
+        // software renderer clearing a whole 1920 x 1080 window costs a
+        // millisecond of a 16 ms frame.
+        compat::clearBars(width, height);
+        glDisable(GL_SCISSOR_TEST);
+        gl->blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y,
+                            to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
+    }
     gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
 
     if (scissor) glEnable(GL_SCISSOR_TEST);
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    return byServer;
 }
 
 void forgetVirtualDisplays(SDL_GLContext context) {
