@@ -177,9 +177,6 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
     Display* display = displayOf(copy);
     readRows(from.x, from.y, from.width, from.height, copy.rows);
 
-    // The frame before has been scaled by now (it had this frame's drawing
-    // to do it in): waiting for it keeps the server at most one frame behind.
-    call<Sync>(x->sync)(display, False);
     XImage image{};
     image.width = from.width;
     image.height = from.height;
@@ -222,7 +219,10 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
                                    static_cast<unsigned short>(bars[i].height)};
     const XRenderColor black{0, 0, 0, 0xFFFF};
     if (count > 0) call<FillRectangles>(x->fillRectangles)(display, PictOpSrc, copy.target, &black, rectangles, count);
-    call<Flush>(x->flush)(display);
+    // Done when the server is: the frame's time is all its work, so dynamic
+    // resolution never picks a size whose transfer and scaling the server
+    // cannot keep up with.
+    call<Sync>(x->sync)(display, False);
     return true;
 }
 
