@@ -101,9 +101,19 @@ void freeAll(const ServerScalingState& x, ServerCopy& copy) {
     copy.target = 0;
 }
 
+// Whether the current context draws on the CPU. A GPU copies scaled for
+// next to nothing, and reading its picture back would stall it.
+bool softwareRenderer() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
+
 // The window's picture on the server, for the X window SDL has now (a new
-// pixel format remakes it); false when the window is not on X11 or the
-// server has no RENDER.
+// pixel format remakes it); false when the window is not on X11, the server
+// has no RENDER or the renderer is a GPU's.
 bool prepareWindow(const ServerScalingState& x, compat::WindowRecord& window) {
     ServerCopy& copy = window.serverCopy;
     SDL_SysWMinfo info;
@@ -113,7 +123,7 @@ bool prepareWindow(const ServerScalingState& x, compat::WindowRecord& window) {
     if (copy.usable) freeAll(x, copy);
     copy.tried = true;
     copy.usable = false;
-    if (!onX11) return false;
+    if (!onX11 || !softwareRenderer()) return false;
     Display* display = info.info.x11.display;
     int eventBase = 0, errorBase = 0;
     XWindowAttributes attributes;
