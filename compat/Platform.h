@@ -153,6 +153,7 @@ struct SoundState {
 // X protocol errors (XErrors.cpp).
 struct XErrorsState {
     bool caught = false;
+    unsigned long count = 0;  // errors recorded so far
     void* errorText = nullptr;  // XGetErrorText of the X library SDL loaded
 };
 

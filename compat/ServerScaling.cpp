@@ -185,6 +185,7 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
         return false;
     }
     Display* display = displayOf(copy);
+    const unsigned long errorsBefore = compat::platform().xErrors.count;
     readRows(from.x, from.y, from.width, from.height, copy.rows);
 
     XImage image{};
@@ -233,7 +234,12 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
     // resolution never picks a size whose transfer and scaling the server
     // cannot keep up with.
     call<Sync>(x->sync)(display, False);
-    return true;
+    if (compat::platform().xErrors.count == errorsBefore) return true;
+    // The server refused part of it (recorded as the last failure): GL
+    // copies this frame and every one after.
+    freeAll(*x, copy);
+    copy.usable = false;
+    return false;
 }
 
 void releaseServerCopy(WindowRecord& window) {
