@@ -1,11 +1,11 @@
 // The X server scales a full screen's picture itself. Without a GPU, GL's
 // scaled copy into the screen's picture is the most expensive step of a
 // frame (at 3840 x 2160 it fills 2880 x 2160 pixels, bilinear, on the
-// drawing's own cores, and then the whole screen goes to the server); and
-// while it runs nothing else can. Handed the picture at the size drawn, the
-// server (RENDER: pixman's scaling, bilinear with the edges repeated as GL's
-// clamped copy has them) fills the screen in a fraction of that time, on its
-// own thread, while the next frame is drawn.
+// drawing's own cores, and then the whole screen goes to the server).
+// Handed the picture at the size drawn, the server (RENDER: pixman's
+// scaling, bilinear with the edges repeated as GL's clamped copy has them)
+// fills the screen in a fraction of that time: about a third of the frame
+// GL's copy and its swap took, at 4K.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 #include <dlfcn.h>
@@ -150,7 +150,8 @@ bool preparePixmap(const ServerScalingState& x, ServerCopy& copy, int width, int
     const XRenderPictFormat* format = call<FindStandardFormat>(x.findStandardFormat)(display, PictStandardRGB24);
     if (!format) return false;
     copy.pixmap = call<CreatePixmap>(x.createPixmap)(display, copy.window, static_cast<unsigned>(width),
-                                                     static_cast<unsigned>(height), static_cast<unsigned>(format->depth));
+                                                     static_cast<unsigned>(height),
+                                                     static_cast<unsigned>(format->depth));
     if (!copy.pixmap) return false;
     if (!copy.gc) copy.gc = call<CreateGC>(x.createGC)(display, copy.pixmap, 0, nullptr);
     XRenderPictureAttributes attributes{};
@@ -224,10 +225,11 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
     PixelRect bars[4];
     XRectangle rectangles[4];
     const int count = PictureMapping(width, height).bars(bars);
-    for (int i = 0; i < count; ++i)
-        rectangles[i] = XRectangle{static_cast<short>(bars[i].x), static_cast<short>(height - bars[i].y - bars[i].height),
-                                   static_cast<unsigned short>(bars[i].width),
-                                   static_cast<unsigned short>(bars[i].height)};
+    for (int i = 0; i < count; ++i) {
+        const PixelRect& bar = bars[i];
+        rectangles[i] = XRectangle{static_cast<short>(bar.x), static_cast<short>(height - bar.y - bar.height),
+                                   static_cast<unsigned short>(bar.width), static_cast<unsigned short>(bar.height)};
+    }
     const XRenderColor black{0, 0, 0, 0xFFFF};
     if (count > 0) call<FillRectangles>(x->fillRectangles)(display, PictOpSrc, copy.target, &black, rectangles, count);
     // Done when the server is: the frame's time is all its work, so dynamic

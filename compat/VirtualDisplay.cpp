@@ -278,7 +278,8 @@ bool presentVirtualDisplay(WindowRecord& window) {
         compat::clearBars(width, height);
         glDisable(GL_SCISSOR_TEST);
         gl->blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y,
-                            to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
+                            to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT,
+                            wholeScale ? GL_NEAREST : GL_LINEAR);
     }
     gl->bindFramebuffer(GL_FRAMEBUFFER, display.framebuffer);
 
