@@ -184,6 +184,7 @@ void updateVirtualDisplay(WindowRecord& window) {
         } else if (gl) {
             gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
             display.active = false;
+            compat::endCompositorScaling(window);
         }
         // Without framebuffer objects everything is drawn straight into the window.
     }
@@ -268,7 +269,18 @@ bool presentVirtualDisplay(WindowRecord& window) {
     gl->bindFramebuffer(GL_READ_FRAMEBUFFER, display.framebuffer);
     // The X server scales it when it can: then the window's own buffers stay as they are.
     const bool byServer = compat::serverScaledCopy(window, from, to, width, height, wholeScale);
-    if (!byServer) {
+    // On Wayland the compositor scales: the window's buffer is the picture at its own size.
+    compat::PixelRect placed;
+    const bool byCompositor = !byServer && compat::compositorScaledSurface(window, from, to, width, height, placed);
+    if (byCompositor) {
+        gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);  // the bars, a buffer of the picture's scale
+        gl->blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, placed.x, placed.y,
+                            placed.x + placed.width, placed.y + placed.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else if (!byServer) {
         gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

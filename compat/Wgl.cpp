@@ -126,6 +126,7 @@ void requestVisual(const VisualAttributes& visual) {
 void forgetWindowGraphics(WindowRecord& window) {
     compat::releaseVirtualDisplay(window.display);
     compat::releaseServerCopy(window);
+    compat::releaseWaylandViewport(window);
     uintptr_t dc = window.dc;
     std::vector<DcRecord>& dcs = wgl().dcs;
     dcs.erase(std::remove_if(dcs.begin(), dcs.end(), [&](const DcRecord& r) { return r.handle == dc; }), dcs.end());

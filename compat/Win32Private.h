@@ -59,6 +59,16 @@ struct ServerCopy {
     std::vector<uint8_t> rows;  // the picture read back, top row first
 };
 
+// The window's own viewport on Wayland (WaylandViewport.cpp): the
+// compositor scales its buffer, the picture at the size drawn.
+struct WaylandViewport {
+    bool tried = false;
+    void* viewport = nullptr;   // wp_viewport, null when there is none
+    void* eglWindow = nullptr;  // SDL's wl_egl_window
+    void* resize = nullptr;     // wl_egl_window_resize
+    int width = 0, height = 0;  // the buffer's size while scaled (0: SDL's own)
+};
+
 // How a window looked before it was made full screen, to put it back.
 struct WindowedPlacement {
     bool saved = false;
@@ -90,6 +100,7 @@ struct WindowRecord {
     VisualAttributes visual;
     VirtualDisplay display;
     ServerCopy serverCopy;
+    WaylandViewport waylandViewport;
     WindowedPlacement placement;
     bool fullScreen = false;
     bool systemFullScreen = false;  // the windowing system's own full-screen state (Wayland)
@@ -166,6 +177,19 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
                       bool nearest);
 // Frees what the server holds for the window.
 void releaseServerCopy(WindowRecord& window);
+
+// ---- The compositor's scaling (WaylandViewport.cpp) ------------------------------
+// On Wayland, for a full screen of width x height: the window's buffer
+// becomes the output at the scale of `from` to `to`, which the compositor
+// stretches over the output; `placed` is where `from` goes in it (bottom-up,
+// as GL's), the rest is to be black. False when the compositor cannot (no
+// viewporter, not Wayland): nothing changed then.
+bool compositorScaledSurface(WindowRecord& window, const PixelRect& from, const PixelRect& to, int width,
+                             int height, PixelRect& placed);
+// The window's buffer back at SDL's size, unscaled.
+void endCompositorScaling(WindowRecord& window);
+// Drops the window's viewport.
+void releaseWaylandViewport(WindowRecord& window);
 
 // ---- Picture target (PictureTarget.cpp) -----------------------------------------
 // The size the window's frames are drawn at now: its off-screen framebuffer
