@@ -5,11 +5,15 @@
 // compositor's work, not the drawing's. SDL 2.26 gives a
 // full-screen-desktop window no viewport of its own, so the surface takes
 // ours; the two requests of the protocol that are used are declared here.
+// Later SDLs give every surface one when the compositor offers the
+// protocol, and a second is a protocol error that ends the connection: with
+// them the copy stays GL's.
 #include <dlfcn.h>
 #include <wayland-client.h>
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -52,6 +56,9 @@ bool prepare(compat::WindowRecord& window) {
     WaylandViewport& port = window.waylandViewport;
     if (port.tried) return port.viewport != nullptr;
     port.tried = true;
+    SDL_version version;
+    SDL_GetVersion(&version);
+    if (version.major != 2 || version.minor != 26) return false;  // see the top
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window.sdl, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND ||
@@ -97,10 +104,16 @@ bool compositorScaledSurface(WindowRecord& window, const PixelRect& from, const 
     const double scale = static_cast<double>(to.width) / from.width;
     const double sourceWidth = width / scale, sourceHeight = height / scale;
     const double left = to.x / scale, top = (height - to.y - to.height) / scale;
-    const int pictureX = static_cast<int>(std::ceil(left - 1e-9)), pictureTop = static_cast<int>(std::ceil(top - 1e-9));
+    const int pictureX = static_cast<int>(std::ceil(left - 1e-9));
+    const int pictureTop = static_cast<int>(std::ceil(top - 1e-9));
     const double sourceX = pictureX - left, sourceY = pictureTop - top;
     const int bufferWidth = static_cast<int>(std::ceil(sourceX + sourceWidth - 1e-9));
     const int bufferHeight = static_cast<int>(std::ceil(sourceY + sourceHeight - 1e-9));
+    // In 1/256ths of a pixel, and never past the buffer's edge (a source
+    // outside the buffer is a protocol error).
+    const wl_fixed_t x = wl_fixed_from_double(sourceX), y = wl_fixed_from_double(sourceY);
+    const wl_fixed_t w = std::min(wl_fixed_from_double(sourceWidth), wl_fixed_from_int(bufferWidth) - x);
+    const wl_fixed_t h = std::min(wl_fixed_from_double(sourceHeight), wl_fixed_from_int(bufferHeight) - y);
     if (port.width != bufferWidth || port.height != bufferHeight) {
         reinterpret_cast<ResizeEglWindow>(port.resize)(static_cast<wl_egl_window*>(port.eglWindow), bufferWidth,
                                                        bufferHeight, 0, 0);
@@ -108,9 +121,7 @@ bool compositorScaledSurface(WindowRecord& window, const PixelRect& from, const 
         port.height = bufferHeight;
     }
     // Both go with the buffer the swap commits (two small requests a frame).
-    wl_proxy_marshal(static_cast<wl_proxy*>(port.viewport), kSetSource, wl_fixed_from_double(sourceX),
-                     wl_fixed_from_double(sourceY), wl_fixed_from_double(sourceWidth),
-                     wl_fixed_from_double(sourceHeight));
+    wl_proxy_marshal(static_cast<wl_proxy*>(port.viewport), kSetSource, x, y, w, h);
     wl_proxy_marshal(static_cast<wl_proxy*>(port.viewport), kSetDestination, width, height);
     placed = PixelRect{pictureX, bufferHeight - pictureTop - from.height, from.width, from.height};
     return true;
