@@ -2,7 +2,8 @@
 // without a GPU. A full-screen GL window drawn at 640 x 480 (as
 // `velta --fullscreen --size 640x480` draws) and nothing else: each frame
 // only clears the small picture, and the present copies it scaled up into
-// the screen's picture between the black bars. As fast as it can (no vsync)
+// the screen's picture between the black bars (on X11 the X server scales
+// it, as it does velta's). As fast as it can (no vsync)
 // for SECONDS (default 10); prints the frames, the seconds and the rate.
 #include <GL/gl.h>
 

@@ -24,9 +24,33 @@ bool packInvertSupported() {
     }
     return supported;
 }
+
 }  // namespace
 
 namespace compat {
+
+void readRows(int x, int y, int width, int height, std::vector<uint8_t>& rows) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // BGRA is the renderer's own layout, so the read is a plain copy. GL's
+    // rows start at the bottom, files' at the top: Mesa turns them over as it
+    // copies, which saves the renderer's thread a second pass over the frame.
+    if (packInvertSupported()) {
+        rows.resize(row * static_cast<size_t>(height));
+        glPixelStorei(kPackInvert, GL_TRUE);
+        glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        glPixelStorei(kPackInvert, GL_FALSE);
+        return;
+    }
+    rows.resize(row * 2 * static_cast<size_t>(height));
+    uint8_t* upsideDown = rows.data() + row * static_cast<size_t>(height);
+    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, upsideDown);
+    for (int line = 0; line < height; ++line)
+        std::memcpy(rows.data() + static_cast<size_t>(line) * row,
+                    upsideDown + static_cast<size_t>(height - 1 - line) * row, row);
+    rows.resize(row * static_cast<size_t>(height));
+}
+
 bool windowsStayHidden() { return platform().display.offscreen; }
 }  // namespace compat
 
@@ -99,28 +123,6 @@ compat::WindowRecord* readableWindow(HWND handle) {
     return window;
 }
 
-// The framebuffer bound for reading, width x height, top row first.
-void readRows(int width, int height, std::vector<uint8_t>& rows) {
-    const size_t row = static_cast<size_t>(width) * 4;
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    // BGRA is the renderer's own layout, so the read is a plain copy. GL's
-    // rows start at the bottom, files' at the top: Mesa turns them over as it
-    // copies, which saves the renderer's thread a second pass over the frame.
-    if (packInvertSupported()) {
-        rows.resize(row * static_cast<size_t>(height));
-        glPixelStorei(kPackInvert, GL_TRUE);
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-        glPixelStorei(kPackInvert, GL_FALSE);
-        return;
-    }
-    rows.resize(row * 2 * static_cast<size_t>(height));
-    uint8_t* upsideDown = rows.data() + row * static_cast<size_t>(height);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, upsideDown);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(rows.data() + static_cast<size_t>(y) * row, upsideDown + static_cast<size_t>(height - 1 - y) * row, row);
-    rows.resize(row * static_cast<size_t>(height));
-}
-
 // The queued frame. It is read while the next frame's framebuffer is still
 // bound for drawing, so the frame being rasterized meanwhile is not waited
 // for (once the queued one is complete, as compatEndFrame makes sure).
@@ -129,7 +131,7 @@ void readQueued(compat::VirtualDisplay& display, std::vector<uint8_t>& rows, int
     width = display.width;
     height = display.height;
     compat::bindReadFramebuffer(display.queuedFramebuffer);
-    readRows(width, height, rows);
+    compat::readRows(0, 0, width, height, rows);
     compat::bindReadFramebuffer(display.framebuffer);
 }
 
@@ -140,7 +142,7 @@ bool compatReadFrame(HWND handle, std::vector<uint8_t>& rows, int& width, int& h
     if (!window) return false;
     compat::targetSize(*window, width, height);
     if (!window->display.active) glReadBuffer(GL_BACK);
-    readRows(width, height, rows);
+    compat::readRows(0, 0, width, height, rows);
     return true;
 }
 

@@ -153,7 +153,33 @@ struct SoundState {
 // X protocol errors (XErrors.cpp).
 struct XErrorsState {
     bool caught = false;
+    unsigned long count = 0;  // errors recorded so far
     void* errorText = nullptr;  // XGetErrorText of the X library SDL loaded
+};
+
+// The X server's scaling (ServerScaling.cpp): the Xlib calls of the library
+// SDL loaded and libXrender's, looked up once; `usable` when all were found.
+struct ServerScalingState {
+    bool loaded = false;
+    bool usable = false;
+    void* getWindowAttributes = nullptr;
+    void* createPixmap = nullptr;
+    void* freePixmap = nullptr;
+    void* createGC = nullptr;
+    void* freeGC = nullptr;
+    void* initImage = nullptr;
+    void* putImage = nullptr;
+    void* sync = nullptr;
+    void* flush = nullptr;
+    void* queryExtension = nullptr;
+    void* findVisualFormat = nullptr;
+    void* findStandardFormat = nullptr;
+    void* createPicture = nullptr;
+    void* freePicture = nullptr;
+    void* setPictureTransform = nullptr;
+    void* setPictureFilter = nullptr;
+    void* composite = nullptr;
+    void* fillRectangles = nullptr;
 };
 
 // The Wayland probe (WaylandSeat.cpp): libwayland's last complaint.
@@ -204,6 +230,7 @@ struct PlatformState {
     DisplayState display;
     SoundState sound;
     XErrorsState xErrors;
+    ServerScalingState serverScaling;
     WaylandSeatState waylandSeat;
 #else
     WebState web;

@@ -6,13 +6,15 @@
 // Contract:
 //   compatPrepareScaledCopy(window, width, height, microseconds)
 //       the window's context must be current. Makes that copy once from a
-//       black width x height picture into the window's back buffer, bars
-//       and all, and waits for it: what the driver does the first time (a
-//       software renderer compiles the copy's code, tens of milliseconds)
-//       is done before any frame needs it, and `microseconds` is what the
-//       copy itself took. Nothing is shown; the next frame draws over it.
-//       false (nothing done) when the window cannot scale a picture: no
-//       framebuffer objects, or a size it cannot make.
+//       black width x height picture, as a present makes it but unseen (GL's
+//       copy into the back buffer, which the next frame draws over; the X
+//       server's into a picture of its own), and waits for it, twice: what
+//       the driver does the first time (a software renderer compiles GL's
+//       copy, tens of milliseconds) is done before any frame needs it, and
+//       `microseconds` is what the second copy took, the copy's own cost.
+//       false (nothing done) when the window cannot scale a picture (no
+//       framebuffer objects, a size it cannot make) or is on Wayland, where
+//       the compositor scales out of the frame's sight.
 #include <cstdint>
 
 #include "compat/win32.h"

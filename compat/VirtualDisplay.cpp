@@ -149,17 +149,22 @@ void drawableSize(WindowRecord& window, int& width, int& height) {
     if (gl && window.display.active) gl->bindFramebuffer(GL_FRAMEBUFFER, window.display.framebuffer);
 }
 
-// The picture of `source` (width x height) copied into the window's back
-// buffer, both where the picture mapping puts them: the bars are those of a
-// window drawn at its own size, to the pixel. Leaves `source` bound.
-void copyIntoWindow(const FramebufferCalls& gl, WindowRecord& window, unsigned source, int sourceWidth,
-                    int sourceHeight) {
+// The picture of `source` (width x height) copied scaled into the window's
+// picture, both where the picture mapping puts them: the bars are those of a
+// window drawn at its own size, to the pixel. By the X server when it can
+// (then the window's own buffers are not to be swapped: true), on Wayland
+// by the compositor (the buffer holds the picture at its own scale), else by
+// GL into the back buffer. `unseen`: the server's copy goes to a picture of
+// its own instead of the window, and the compositor is not asked. Leaves
+// `source` bound.
+bool copyPicture(const FramebufferCalls& gl, WindowRecord& window, unsigned source, int sourceWidth,
+                 int sourceHeight, bool unseen) {
     int width = 0, height = 0;
     drawableSize(window, width, height);
     const compat::PixelRect from = compat::PictureMapping(sourceWidth, sourceHeight).picture();
     const compat::PixelRect to = compat::PictureMapping(width, height).picture();
 
-    // The blit and the black bars must not disturb the state the show set.
+    // The copy and the black bars must not disturb the state the show set.
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     GLint scissorBox[4];
     GLfloat clearColour[4];
@@ -168,27 +173,44 @@ void copyIntoWindow(const FramebufferCalls& gl, WindowRecord& window, unsigned s
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
 
-    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    // Only the bars are cleared: the copy covers the picture, and on a
-    // software renderer clearing a whole 1920 x 1080 window costs a
-    // millisecond of a 16 ms frame.
-    compat::clearBars(width, height);
-    glDisable(GL_SCISSOR_TEST);
     // A whole-number scale repeats pixels exactly, and nearest sampling is the
     // cheaper copy on a software renderer.
     const bool wholeScale = to.width % from.width == 0 && to.height % from.height == 0 &&
                             to.width / from.width == to.height / from.height;
-    gl.blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
-                       to.y + to.height, GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    // The X server scales it when it can: then the window's own buffers stay as they are.
+    const bool byServer = compat::serverScaledCopy(window, from, to, width, height, wholeScale, unseen);
+    // On Wayland the compositor scales: the window's buffer is the picture at its own size.
+    compat::PixelRect placed;
+    const bool byCompositor =
+        !byServer && !unseen && compat::compositorScaledSurface(window, from, to, width, height, placed);
+    if (byCompositor) {
+        gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);  // the bars, a buffer of the picture's scale
+        gl.blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, placed.x, placed.y,
+                           placed.x + placed.width, placed.y + placed.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else if (!byServer) {
+        gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        // Only the bars are cleared: the copy covers the picture, and on a
+        // software renderer clearing a whole 1920 x 1080 window costs a
+        // millisecond of a 16 ms frame.
+        compat::clearBars(width, height);
+        glDisable(GL_SCISSOR_TEST);
+        gl.blitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                           to.y + to.height, GL_COLOR_BUFFER_BIT, wholeScale ? GL_NEAREST : GL_LINEAR);
+    }
     gl.bindFramebuffer(GL_FRAMEBUFFER, source);
 
     if (scissor) glEnable(GL_SCISSOR_TEST);
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    return byServer;
 }
 
 }  // namespace
@@ -226,6 +248,7 @@ void updateVirtualDisplay(WindowRecord& window) {
         } else if (gl) {
             gl->bindFramebuffer(GL_FRAMEBUFFER, 0);
             display.active = false;
+            compat::endCompositorScaling(window);
         }
         // Without framebuffer objects everything is drawn straight into the window.
     }
@@ -281,16 +304,17 @@ void releaseVirtualDisplay(VirtualDisplay& display) {
     display = VirtualDisplay{};
 }
 
-void presentVirtualDisplay(WindowRecord& window) {
+bool presentVirtualDisplay(WindowRecord& window) {
     VirtualDisplay& display = window.display;
-    if (!display.active || !drawsIntoWindow(window) || SDL_GL_GetCurrentContext() != display.context) return;
+    if (!display.active || !drawsIntoWindow(window) || SDL_GL_GetCurrentContext() != display.context) return false;
     const FramebufferCalls* gl = framebufferCalls();
-    if (!gl) return;
-    copyIntoWindow(*gl, window, display.framebuffer, display.width, display.height);
+    if (!gl) return false;
+    return copyPicture(*gl, window, display.framebuffer, display.width, display.height, false);
 }
 
 bool prepareScaledCopy(WindowRecord& window, int width, int height, int64_t& microseconds) {
-    if (!drawsIntoWindow(window) || width <= 0 || height <= 0) return false;
+    // On Wayland the compositor scales, out of the frame's sight.
+    if (!drawsIntoWindow(window) || width <= 0 || height <= 0 || onWayland()) return false;
     const FramebufferCalls* gl = framebufferCalls();
     if (!gl) return false;
     unsigned framebuffer = 0, colour = 0;
@@ -310,10 +334,10 @@ bool prepareScaledCopy(WindowRecord& window, int width, int height, int64_t& mic
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     // The first copy pays for the driver's preparation; the second is the
     // copy's own cost.
-    copyIntoWindow(*gl, window, framebuffer, width, height);
+    copyPicture(*gl, window, framebuffer, width, height, true);
     glFinish();
     const uint64_t start = SDL_GetPerformanceCounter();
-    copyIntoWindow(*gl, window, framebuffer, width, height);
+    copyPicture(*gl, window, framebuffer, width, height, true);
     glFinish();
     microseconds = static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1'000'000 / SDL_GetPerformanceFrequency());
     gl->bindFramebuffer(GL_FRAMEBUFFER, window.display.active ? window.display.framebuffer : 0);

@@ -125,6 +125,8 @@ void requestVisual(const VisualAttributes& visual) {
 
 void forgetWindowGraphics(WindowRecord& window) {
     compat::releaseVirtualDisplay(window.display);
+    compat::releaseServerCopy(window);
+    compat::releaseWaylandViewport(window);
     uintptr_t dc = window.dc;
     std::vector<DcRecord>& dcs = wgl().dcs;
     dcs.erase(std::remove_if(dcs.begin(), dcs.end(), [&](const DcRecord& r) { return r.handle == dc; }), dcs.end());
@@ -204,8 +206,8 @@ BOOL SwapBuffers(HDC dc) {
         return FALSE;
     }
     WindowRecord* window = record->window ? compat::findWindow(compat::toHwnd(record->window)) : nullptr;
-    if (window && window->display.active) compat::presentVirtualDisplay(*window);
-    SDL_GL_SwapWindow(sdl);
+    const bool shown = window && window->display.active && compat::presentVirtualDisplay(*window);
+    if (!shown) SDL_GL_SwapWindow(sdl);
     compat::endFrame();
     if (window) compat::updateVirtualDisplay(*window);
     return TRUE;

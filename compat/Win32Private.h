@@ -43,6 +43,33 @@ struct VirtualDisplay {
     bool cannotTurn = false;       // the second framebuffer could not be made
 };
 
+// What the X server holds for scaling a full screen's off-screen picture
+// itself (ServerScaling.cpp), on SDL's own connection to it.
+struct ServerCopy {
+    bool tried = false;        // set up (or found impossible) for `window`
+    bool usable = false;
+    void* display = nullptr;   // Xlib's Display
+    unsigned long window = 0;  // the X window drawn into
+    unsigned long target = 0;  // its RENDER picture
+    const void* format = nullptr;  // the window's RENDER format (XRenderPictFormat)
+    unsigned long pixmap = 0;  // the picture at the size drawn
+    unsigned long source = 0;  // the pixmap's RENDER picture, edges repeated
+    void* gc = nullptr;
+    int width = 0, height = 0;  // the pixmap's size
+    int filter = -1;            // set on `source`: 1 nearest, 0 bilinear
+    std::vector<uint8_t> rows;  // the picture read back, top row first
+};
+
+// The window's own viewport on Wayland (WaylandViewport.cpp): the
+// compositor scales its buffer, the picture at the size drawn.
+struct WaylandViewport {
+    bool tried = false;
+    void* viewport = nullptr;   // wp_viewport, null when there is none
+    void* eglWindow = nullptr;  // SDL's wl_egl_window
+    void* resize = nullptr;     // wl_egl_window_resize
+    int width = 0, height = 0;  // the buffer's size while scaled (0: SDL's own)
+};
+
 // How a window looked before it was made full screen, to put it back.
 struct WindowedPlacement {
     bool saved = false;
@@ -73,6 +100,8 @@ struct WindowRecord {
     int pixelFormat = 0;
     VisualAttributes visual;
     VirtualDisplay display;
+    ServerCopy serverCopy;
+    WaylandViewport waylandViewport;
     WindowedPlacement placement;
     bool fullScreen = false;
     bool systemFullScreen = false;  // the windowing system's own full-screen state (Wayland)
@@ -117,8 +146,9 @@ void forgetWindowGraphics(WindowRecord& window);
 // Picks the drawing path for the next frame from the drawable's size; only
 // when the window's context is current.
 void updateVirtualDisplay(WindowRecord& window);
-// Scales the off-screen picture into the window before a swap.
-void presentVirtualDisplay(WindowRecord& window);
+// Scales the off-screen picture into the window before a swap; true when
+// the X server did so and the window's own buffers are not to be swapped.
+bool presentVirtualDisplay(WindowRecord& window);
 // compatPrepareScaledCopy's work (compat/ScaledCopy.h).
 bool prepareScaledCopy(WindowRecord& window, int width, int height, int64_t& microseconds);
 // Drops every virtual display whose objects lived in `context`.
@@ -138,6 +168,33 @@ void bindReadFramebuffer(unsigned framebuffer);
 // Deletes the display's objects when its context is current (else they go
 // with the context) and forgets them.
 void releaseVirtualDisplay(VirtualDisplay& display);
+
+// ---- The X server's scaling (ServerScaling.cpp) ---------------------------------
+struct PixelRect;
+// `from` of the off-screen picture bound for reading, scaled by the X server
+// onto `to` of the window (width x height; both rectangles bottom-up, as GL's),
+// the bars around `to` black: on X11 with the RENDER extension, for a full
+// screen. `nearest` samples the nearest pixel (a whole-number scale), else
+// bilinear. `unseen`: into a picture of the window's size of its own, not the
+// window (what it costs, unseen). False when the server cannot: the caller
+// copies with GL instead.
+bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRect& to, int width, int height,
+                      bool nearest, bool unseen);
+// Frees what the server holds for the window.
+void releaseServerCopy(WindowRecord& window);
+
+// ---- The compositor's scaling (WaylandViewport.cpp) ------------------------------
+// On Wayland, for a full screen of width x height: the window's buffer
+// becomes the output at the scale of `from` to `to`, which the compositor
+// stretches over the output; `placed` is where `from` goes in it (bottom-up,
+// as GL's), the rest is to be black. False when the compositor cannot (no
+// viewporter, not Wayland): nothing changed then.
+bool compositorScaledSurface(WindowRecord& window, const PixelRect& from, const PixelRect& to, int width,
+                             int height, PixelRect& placed);
+// The window's buffer back at SDL's size, unscaled.
+void endCompositorScaling(WindowRecord& window);
+// Drops the window's viewport.
+void releaseWaylandViewport(WindowRecord& window);
 
 // ---- Picture target (PictureTarget.cpp) -----------------------------------------
 // The size the window's frames are drawn at now: its off-screen framebuffer
@@ -166,5 +223,8 @@ BOOL swapInterval(int interval);
 // ---- Offscreen rendering (Offscreen.cpp) ----------------------------------------
 // True once capture asked for windows that are never shown.
 bool windowsStayHidden();
+// Reads width x height at (x, y) of the framebuffer bound for reading into
+// `rows`, BGRA, top row first.
+void readRows(int x, int y, int width, int height, std::vector<uint8_t>& rows);
 
 }  // namespace compat

@@ -17,6 +17,7 @@ using GetErrorText = int (*)(Display*, int, char*, int);
 
 
 int recordError(Display* display, XErrorEvent* event) {
+    ++compat::platform().xErrors.count;
     char text[160] = "";
     if (void* errorText = compat::platform().xErrors.errorText)
         reinterpret_cast<GetErrorText>(errorText)(display, event->error_code, text, sizeof text);

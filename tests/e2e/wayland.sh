@@ -9,6 +9,14 @@
 #                full-screen state, drawn at 1920 x 1080: paused at 2 s it is
 #                the capture of --size 1920x1080 (bars black; mean difference
 #                under 0.7 levels, under 1% of pixels off by more than 16);
+#   full_screen_scaled
+#                --fullscreen --size 640x480 on the 1920 x 1080 output: the
+#                compositor scales it (viewporter): every buffer velta gives
+#                it once its viewport is set is 854 x 480 (the output at the
+#                picture's scale), stretched over the output; paused at 2 s
+#                the bars are black and the picture is the 640 x 480
+#                capture's (sway's pixman renderer drops the viewport's
+#                fraction of a pixel: a column either side is left free);
 #   paused_frame the 640 x 480 window paused at 2 s against the capture's
 #                frame at 2000 ms: at most 0.1% of the pixels differ, none by
 #                more than one level. llvmpipe draws into a Wayland window's
@@ -102,6 +110,42 @@ sys.exit(0 if max(bars) == 0 else 1)
 PY
     compare_pictures "$work/shown.raw" "$work/captured.raw" 1920 1080 close ||
       fail "full screen is not the picture drawn at 1920 x 1080"
+    ;;
+  full_screen_scaled)
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as full_screen
+    start_sway 1920x1080
+    WAYLAND_DEBUG=1 start_velta_as_user --fullscreen --size 640x480
+    wait_sway_window '^velta$' >/dev/null
+    pause_at 2
+    as_user grim "$work/run/shown.png" || fail "grim failed"
+    key_until_exit Escape
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code: $(grep -v '^\[' "$work/err" | tail -n 3)"
+    python3 - "$work/err" <<'PY' || fail "velta did not hand the compositor its small buffer"
+import re, sys
+log = open(sys.argv[1], errors="replace").read()
+start = log.find("wp_viewport@")
+destinations = set(re.findall(r"wp_viewport@\d+\.set_destination\((-?\d+), (-?\d+)\)", log))
+sizes = set(re.findall(r"create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),", log[start:])) if start >= 0 else set()
+print("destinations %s, buffers after the viewport %s" % (sorted(destinations), sorted(sizes)))
+sys.exit(0 if start >= 0 and destinations == {("1920", "1080")} and sizes == {("854", "480")} else 1)
+PY
+    (cd "$work/run" && as_user "$VELTA" --capture "$work/run/f%05d.png" --from 2000 --to 2001) ||
+      fail "the reference capture failed"
+    # The picture brought back to 640 x 480, against the capture's.
+    ffmpeg -loglevel error -i "$work/run/shown.png" -vf crop=1440:1080:240:0,scale=640:480:flags=area \
+      -f rawvideo -pix_fmt rgb24 -y "$work/shown.raw" || fail "cannot read the screenshot"
+    raw_rgb "$work/run/shown.png" "$work/screen.raw"
+    raw_rgb "$work/run/f00120.png" "$work/captured.raw"
+    python3 - "$work/screen.raw" "$work/shown.raw" "$work/captured.raw" <<'PY' || fail "the scaled full screen is not the picture"
+import sys
+screen, shown, captured = (open(p, "rb").read() for p in sys.argv[1:4])
+W, H = 1920, 1080
+bars = max(screen[(y * W + x) * 3 + c] for y in range(0, H, 7) for x in list(range(0, 239)) + list(range(1681, W))
+           for c in range(3))
+mean = sum(abs(a - b) for a, b in zip(shown, captured)) / len(captured)
+print("bars at most %d; the picture %.2f levels from the capture's on average" % (bars, mean))
+sys.exit(0 if bars == 0 and mean < 4 else 1)
+PY
     ;;
   paused_frame)
     start_sway

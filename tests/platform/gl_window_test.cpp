@@ -3,8 +3,11 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
+#include <vector>
 
 #include "compat/HeadlessGL.h"
 #include "compat/ScaledCopy.h"
@@ -281,6 +284,97 @@ TEST_F(GLWindowTest, FullScreenScalesThePictureLetterboxedOntoTheScreen) {
     EXPECT_EQ(clear[2], 1.0f);
     glGetIntegerv(kFramebufferBinding, &framebuffer);
     EXPECT_NE(framebuffer, 0);
+}
+
+// The scaled copy between sizes that are no whole multiple of each other is
+// bilinear, as GL's linear copy is: every pixel of the window's picture is
+// what bilinear sampling of the picture drawn gives at its centre (the edges
+// repeated outward, not faded into black), the picture the right way up and
+// the bars black. The picture drawn: 800 x 600 of hard-edged squares over
+// ramps, scaled by 1.6 into 1280 x 960 (the X server does it on X11).
+TEST_F(GLWindowTest, ScalingByAFractionIsBilinearToTheEdges) {
+    GLWindowClass windowClass;
+    GLWindow window(windowClass);
+    window.keepDisplayResolution = true;
+    ASSERT_TRUE(create(window, true, "glw-bilinear")) << compatLastError();
+    unsigned long id = xtest::findWindow("glw-bilinear");
+    ASSERT_NE(id, 0u);
+    constexpr int kWidth = 800, kHeight = 600;
+    window.drawFullScreenAt(kWidth, kHeight);
+    GLint framebuffer = 0;
+    glGetIntegerv(kFramebufferBinding, &framebuffer);
+    ASSERT_NE(framebuffer, 0);
+
+    // Rows from the top: red grows to the right, green downward, blue is
+    // squares of 10 pixels, on or off; the top-left square is on.
+    std::vector<unsigned char> picture(static_cast<size_t>(kWidth) * kHeight * 4);
+    auto at = [&](int x, int y, int channel) -> double {  // y from the top, clamped to the edges
+        x = std::clamp(x, 0, kWidth - 1);
+        y = std::clamp(y, 0, kHeight - 1);
+        return picture[(static_cast<size_t>(y) * kWidth + x) * 4 + channel];
+    };
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            unsigned char* pixel = &picture[(static_cast<size_t>(y) * kWidth + x) * 4];
+            pixel[0] = (x / 10 + y / 10) % 2 == 0 ? 255 : 0;  // BGRA
+            pixel[1] = static_cast<unsigned char>(y * 255 / (kHeight - 1));
+            pixel[2] = static_cast<unsigned char>(x * 255 / (kWidth - 1));
+            pixel[3] = 255;
+        }
+    // Into the off-screen picture, bottom row first as GL counts.
+    std::vector<unsigned char> bottomUp(picture.size());
+    const size_t row = static_cast<size_t>(kWidth) * 4;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(&picture[static_cast<size_t>(kHeight - 1 - y) * row], row, &bottomUp[static_cast<size_t>(y) * row]);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRasterPos2f(-1.0f, -1.0f);
+    glDrawPixels(kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    window.swapBuffers();
+    glFinish();
+
+    // What bilinear sampling gives at the centre of the window's pixel (x, y).
+    constexpr int kTop = 32;  // 1280 x 960 in the middle of 1280 x 1024
+    constexpr double kScale = 1.6;
+    auto expected = [&](int x, int y, int channel) {
+        const double u = (x + 0.5) / kScale - 0.5, v = (y - kTop + 0.5) / kScale - 0.5;
+        const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+        const double fu = u - u0, fv = v - v0;
+        return (1 - fv) * ((1 - fu) * at(u0, v0, channel) + fu * at(u0 + 1, v0, channel)) +
+               fv * ((1 - fu) * at(u0, v0 + 1, channel) + fu * at(u0 + 1, v0 + 1, channel));
+    };
+    // A level or two apart is rounding (the server weighs its samples in
+    // 1/128ths); an edge faded or a picture upside down is far more.
+    constexpr double kTolerance = 3.0;
+    int wrong = 0, firstX = -1, firstY = -1;
+    double worst = 0.0;
+    for (int attempt = 0; attempt < 50; ++attempt) {  // the server may lag the swap
+        XImage* image = XGetImage(display, id, 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        wrong = 0;
+        worst = 0.0;
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const unsigned long seen = XGetPixel(image, x, y) & 0xFFFFFF;
+                const bool bar = y < kTop || y >= 1024 - kTop;
+                double off = 0.0;
+                for (int channel = 0; channel < 3; ++channel) {
+                    const double value = static_cast<double>((seen >> (8 * channel)) & 0xFF);
+                    off = std::max(off, std::abs(value - (bar ? 0.0 : expected(x, y, channel))));
+                }
+                worst = std::max(worst, off);
+                if (off > (bar ? 0.0 : kTolerance) && wrong++ == 0) firstX = x, firstY = y;
+            }
+        XDestroyImage(image);
+        if (wrong == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(wrong, 0) << "the first wrong pixel at " << firstX << ", " << firstY << "; the worst " << worst
+                        << " levels off";
 }
 
 // Dynamic resolution's path: a native full screen told to draw smaller draws
