@@ -41,8 +41,17 @@ double DrawSizeController::pixels(size_t step) const {
 
 double DrawSizeController::megapixels(size_t step) const { return pixels(step) / 1e6; }
 
-void DrawSizeController::setCopyCost(int64_t copyUs) {
-    copy_ = static_cast<double>(std::max<int64_t>(copyUs, 0)) / periodUs_;
+void DrawSizeController::setCopyCosts(int64_t smallestUs, int64_t belowTopUs) {
+    copySmallest_ = static_cast<double>(std::max<int64_t>(smallestUs, 0)) / periodUs_;
+    copyBelowTop_ = static_cast<double>(std::max<int64_t>(belowTopUs, 0)) / periodUs_;
+}
+
+double DrawSizeController::copy(size_t step) const {
+    const size_t top = steps_.size() - 1;
+    if (step >= top) return 0.0;
+    if (top < 2) return copySmallest_;
+    const double share = (pixels(step) - pixels(0)) / (pixels(top - 1) - pixels(0));
+    return std::max(0.0, copySmallest_ + (copyBelowTop_ - copySmallest_) * share);
 }
 
 void DrawSizeController::restart() {
@@ -62,7 +71,7 @@ DrawSize DrawSizeController::frameDone(int64_t workUs) {
     slowestUs_ = std::max(slowestUs_, us);
     // A try, like the start, is judged on a short window: a size that does
     // not fit costs few late frames.
-    if (++frames_ < (starting() || trying_ ? kStartWindowFrames : kWindowFrames)) return size();
+    if (++frames_ < (starting() || (trying_ && !tryHeld_) ? kStartWindowFrames : kWindowFrames)) return size();
     const double mean = static_cast<double>(sumUs_ - slowestUs_) / (frames_ - 1) / periodUs_;  // in periods
     restart();
     judge(mean);
@@ -78,11 +87,12 @@ void DrawSizeController::judge(double mean) {
     cost.load = load_;
     cost.measuredAt = frame_;
 
-    if (mean >= kDownAt && !trying_ && !starting() && !overBefore_ && mean < kFarOver) {
+    const double downAt = atTop() ? kTopDownAt : kDownAt;
+    if (mean >= downAt && !trying_ && !starting() && !overBefore_ && mean < kFarOver) {
         overBefore_ = true;  // once is a hitch; again is slowness
         return;
     }
-    if (mean >= kDownAt) {
+    if (mean >= downAt) {
         size_t target;
         if (trying_) {
             // The try up failed: back where it came from, which fitted, and
@@ -91,6 +101,9 @@ void DrawSizeController::judge(double mean) {
             cost.barredUntil = frame_ + cost.retryFrames;
             cost.estimateUntil = frame_ + int64_t{kEstimateRetries} * cost.retryFrames;
             cost.retryFrames = std::min(cost.retryFrames * 2, kLongestRetry);
+            // No longer a try: were the size it goes back to late too, it
+            // must step down in turn, not be taken for the failed try again.
+            trying_ = false;
         } else {
             // Left after it was held: the load grew, and may shrink as soon.
             target = stepDownTarget(mean);
@@ -104,6 +117,12 @@ void DrawSizeController::judge(double mean) {
     }
     overBefore_ = false;
     starting_ = false;
+    if (trying_ && !tryHeld_) {
+        // The size tried fits a short window: now a whole one, still as a
+        // try (a size just too slow passes a short window now and then).
+        tryHeld_ = true;
+        return;
+    }
     if (trying_) {  // the size tried fits: kept
         trying_ = false;
         cost.retryFrames = kRetryFrames;
@@ -118,7 +137,7 @@ void DrawSizeController::judge(double mean) {
     // time: the busy part that sent the size down is over. (A try that
     // fails costs a few late frames; every softer step on the way up costs
     // a second of softness and a new framebuffer.)
-    if (!barred(top) && estimate(top) >= 0 && estimate(top) < kDownAt) next = top;
+    if (!barred(top) && estimate(top) >= 0 && estimate(top) < kTopDownAt) next = top;
     if (barred(next)) next = top;
     if (barred(next)) return;
     if (next != top && mean >= kFitsAt) return;  // no room for a larger copied picture
@@ -127,6 +146,7 @@ void DrawSizeController::judge(double mean) {
     if (next != step_ + 1 && estimate(next) >= kTopTryLimit) return;
     triedFrom_ = step_;
     trying_ = true;
+    tryHeld_ = false;
     change(next);
 }
 
@@ -147,11 +167,11 @@ size_t DrawSizeController::stepDownTarget(double mean) const {
     // The largest smaller step that fits by its recent cost or, unmeasured
     // lately, by the drawing's share of this one's scaled by its pixels plus
     // the copy every smaller step pays; at least one down.
-    const double drawing = std::max(0.0, atTop() ? mean : mean - copy_);
+    const double drawing = std::max(0.0, mean - copy(step_));
     for (size_t target = step_; target-- > 0;) {
         const Cost& cost = costs_[target];
         const bool fresh = cost.periods >= 0 && frame_ - cost.measuredAt < kFreshFrames;
-        if (fresh ? cost.periods < kFitsAt : drawing * pixels(target) / pixels(step_) + copy_ <= kDownTarget)
+        if (fresh ? cost.periods < kFitsAt : drawing * pixels(target) / pixels(step_) + copy(target) <= kDownTarget)
             return target;
     }
     return 0;

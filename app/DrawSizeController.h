@@ -9,7 +9,8 @@
 // (the window's slowest frame left out: one hitch is no slowness), and each
 // judged window is that size's measured cost, kept per size.
 //
-// Two windows in a row at or over kDownAt of the refresh period (one far
+// Two windows in a row at or over kDownAt of the refresh period (kTopDownAt
+// at the top; one far
 // over, or one during a try) step down: back to the
 // size it came from when it had just stepped up, else to the largest smaller
 // step whose recent measured cost fits, or, unmeasured, whose cost would by
@@ -21,7 +22,9 @@
 // size fits, the next size up is tried when the current one has room (the
 // top instead when the next is barred, and whatever the room: without a
 // copy it may cost less; the top at once when its own cost, moved by the
-// load since, would be in time), and kept when its measured cost fits. A
+// load since, would be in time), and kept when its measured cost fits a short
+// window and then a whole one (a failed try goes back, and a size it goes back
+// to that is late too steps down in turn). A
 // size left is barred for kHoldFrames; one that failed a try for
 // kRetryFrames (twice as long after each failed try, up to kLongestRetry),
 // and for up to four times that while its measured cost, moved by how the
@@ -47,17 +50,22 @@ public:
     // (after the first frame, which makes the scene's textures), so that the
     // first second is drawn at a size the machine holds: a window over steps
     // down at once, also when the show's first moments grow dearer. A try
-    // up is judged on one as well.
+    // up is judged on one as well, and then on a whole window before it is
+    // kept.
     static constexpr int kStartWindowFrames = 4;
     static constexpr int kStartFrames = 60;
     // Frames after a change of size that are not judged: they hold the
     // change itself (a new framebuffer).
     static constexpr int kSettleFrames = 2;
-    // Shares of the period: a window at or over kDownAt steps down (a whole
-    // period: frames a little under it still come at the display's rate,
-    // and the picture stays sharp); a size
-    // fits, and is stepped up to without a try, under kFitsAt.
-    static constexpr double kDownAt = 1.0;
+    // Shares of the period: a window at or over kDownAt steps down (at the
+    // top kTopDownAt, a whole period: its swap hands the picture to the
+    // display server, which works on it while the next frame is drawn, so
+    // frames a little under a period still come at the display's rate and
+    // the picture stays sharp; a scaled frame's time holds the scaling
+    // too, so it keeps a margin); a size fits, and is stepped up to
+    // without a try, under kFitsAt.
+    static constexpr double kDownAt = 0.97;
+    static constexpr double kTopDownAt = 1.0;
     static constexpr double kFitsAt = 0.88;
     // In frames (a second at 60 Hz, then two, up to eight).
     static constexpr int kHoldFrames = 60;
@@ -72,11 +80,14 @@ public:
     // for the display). Returns the size for the next frame.
     DrawSize frameDone(int64_t workUs);
     // What the scaled copy into the output's picture costs, measured before
-    // the first frame (0: unknown): every step below the top pays it on top
-    // of its drawing, so a step down to a size never measured is chosen by
-    // its drawing's share scaled by the pixels, plus the copy. Without it a
-    // step down from the top could land on a size slower than the top.
-    void setCopyCost(int64_t copyUs);
+    // the first frame from the smallest step and from the one below the top
+    // (0: unknown); a step between pays what its pixels put between the
+    // two (the server's copy reads the picture back: more pixels, more
+    // cost). Every step below the top pays it on top of its drawing, so a
+    // step down to a size never measured is chosen by its drawing's share
+    // scaled by the pixels, plus its copy. Without it a step down from the
+    // top could land on a size slower than the top.
+    void setCopyCosts(int64_t smallestUs, int64_t belowTopUs);
     // Forgets the frames of the window so far (after a pause or a seek: they
     // say nothing about what comes).
     void restart();
@@ -101,6 +112,8 @@ private:
 
     bool starting() const { return starting_ || frame_ < kStartFrames; }
     double pixels(size_t step) const;
+    // The scaled copy's cost at a step, in periods (none at the top).
+    double copy(size_t step) const;
     double megapixels(size_t step) const;
     void judge(double mean);
     size_t stepDownTarget(double mean) const;
@@ -118,6 +131,7 @@ private:
     int64_t holdUntil_ = 0;     // no try up before this frame count
     size_t triedFrom_ = 0;      // the step a try up came from
     bool trying_ = false;       // the size is a try up, not yet held
+    bool tryHeld_ = false;      // the try passed its short window: a whole one decides
     bool overBefore_ = false;   // the window before was over, not far
     bool starting_ = true;      // no size has fitted yet
     // The show's load, in periods per megapixel: the sum of how much more
@@ -127,7 +141,8 @@ private:
     // load, plus that change since times its own pixels, estimates that
     // size's cost now.
     double load_ = 0.0;
-    double copy_ = 0.0;         // the copy's cost, in periods
+    // The copy's cost in periods at the smallest step and the one below the top.
+    double copySmallest_ = 0.0, copyBelowTop_ = 0.0;
     int settle_ = 1;            // frames still to skip
     int frames_ = 0;            // in the window so far
     int64_t sumUs_ = 0;

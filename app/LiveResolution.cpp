@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -31,7 +30,10 @@ LiveResolution::LiveResolution(GLWindow& window, std::function<bool()> still, st
       still_(std::move(still)),
       shown_(std::move(shown)),
       clock_(std::move(clock)),
-      controller_(outputPicture(), kRefreshPeriodUs) {}
+      controller_(outputPicture(), kRefreshPeriodUs) {
+    // Before the show's clock starts: the copy's first use is slow.
+    prepareCopy();
+}
 
 DrawSize LiveResolution::outputPicture() const {
     RECT client{};
@@ -95,17 +97,15 @@ void LiveResolution::beforePass() {
 
 void LiveResolution::prepareCopy() {
     copyPrepared_ = true;
-    // The smallest step and the one below the top: between them the copies
-    // a step down can meet (a whole-number scale copies more cheaply). The
-    // dearer is what the controller counts on.
+    // The smallest step and the one below the top: the copies a step down
+    // can meet lie between them.
     const std::vector<DrawSize>& steps = controller_.steps();
     if (steps.size() < 2) return;
-    int64_t dearest = 0;
-    for (const DrawSize& size : {steps.front(), steps[steps.size() - 2]}) {
-        int64_t us = 0;
-        if (compatPrepareScaledCopy(window_.handle(), size.width, size.height, us)) dearest = std::max(dearest, us);
-    }
-    controller_.setCopyCost(dearest);
+    int64_t costs[2] = {0, 0};
+    const DrawSize sizes[2] = {steps.front(), steps[steps.size() - 2]};
+    for (int i = 0; i < 2; ++i)
+        if (!compatPrepareScaledCopy(window_.handle(), sizes[i].width, sizes[i].height, costs[i])) costs[i] = 0;
+    controller_.setCopyCosts(costs[0], costs[1]);
 }
 
 void LiveResolution::frameDone() {

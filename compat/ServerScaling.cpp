@@ -93,7 +93,31 @@ void freePixmap(const ServerScalingState& x, ServerCopy& copy) {
     copy.filter = -1;
 }
 
+void freeUnseen(const ServerScalingState& x, ServerCopy& copy) {
+    if (copy.unseenTarget) call<FreePicture>(x.freePicture)(displayOf(copy), copy.unseenTarget);
+    if (copy.unseenPixmap) call<FreePixmap>(x.freePixmap)(displayOf(copy), copy.unseenPixmap);
+    copy.unseenTarget = copy.unseenPixmap = 0;
+    copy.unseenWidth = copy.unseenHeight = 0;
+}
+
+// The picture an unseen copy goes to, of the window's size and format.
+Picture unseenTarget(const ServerScalingState& x, ServerCopy& copy, int width, int height) {
+    if (copy.unseenTarget && copy.unseenWidth == width && copy.unseenHeight == height) return copy.unseenTarget;
+    freeUnseen(x, copy);
+    Display* display = displayOf(copy);
+    const auto* format = static_cast<const XRenderPictFormat*>(copy.format);
+    copy.unseenPixmap = call<CreatePixmap>(x.createPixmap)(display, copy.window, static_cast<unsigned>(width),
+                                                           static_cast<unsigned>(height),
+                                                           static_cast<unsigned>(format->depth));
+    if (copy.unseenPixmap)
+        copy.unseenTarget = call<CreatePicture>(x.createPicture)(display, copy.unseenPixmap, format, 0, nullptr);
+    copy.unseenWidth = width;
+    copy.unseenHeight = height;
+    return copy.unseenTarget;
+}
+
 void freeAll(const ServerScalingState& x, ServerCopy& copy) {
+    freeUnseen(x, copy);
     freePixmap(x, copy);
     if (copy.gc) call<FreeGC>(x.freeGC)(displayOf(copy), static_cast<GC>(copy.gc));
     if (copy.target) call<FreePicture>(x.freePicture)(displayOf(copy), copy.target);
@@ -220,19 +244,8 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
         copy.filter = nearest ? 1 : 0;
     }
     // Unseen, a picture of the window's size and format stands in for it.
-    Pixmap scratch = 0;
-    Picture target = copy.target;
-    if (unseen) {
-        const auto* format = static_cast<const XRenderPictFormat*>(copy.format);
-        scratch = call<CreatePixmap>(x->createPixmap)(display, copy.window, static_cast<unsigned>(width),
-                                                      static_cast<unsigned>(height),
-                                                      static_cast<unsigned>(format->depth));
-        target = scratch ? call<CreatePicture>(x->createPicture)(display, scratch, format, 0, nullptr) : 0;
-        if (!target) {
-            if (scratch) call<FreePixmap>(x->freePixmap)(display, scratch);
-            return false;
-        }
-    }
+    const Picture target = unseen ? unseenTarget(*x, copy, width, height) : copy.target;
+    if (!target) return false;
     // X counts rows from the top, GL from the bottom.
     call<Composite>(x->composite)(display, PictOpSrc, copy.source, None, target, 0, 0, 0, 0, to.x,
                                   height - to.y - to.height, static_cast<unsigned>(to.width),
@@ -251,16 +264,17 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
     // resolution never picks a size whose transfer and scaling the server
     // cannot keep up with.
     call<Sync>(x->sync)(display, False);
-    if (unseen) {
-        call<FreePicture>(x->freePicture)(display, target);
-        call<FreePixmap>(x->freePixmap)(display, scratch);
-    }
     if (compat::platform().xErrors.count == errorsBefore) return true;
     // The server refused part of it (recorded as the last failure): GL
     // copies this frame and every one after.
     freeAll(*x, copy);
     copy.usable = false;
     return false;
+}
+
+void releaseUnseenCopies(WindowRecord& window) {
+    const ServerScalingState* x = window.serverCopy.usable ? calls() : nullptr;
+    if (x) freeUnseen(*x, window.serverCopy);
 }
 
 void releaseServerCopy(WindowRecord& window) {

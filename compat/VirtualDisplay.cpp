@@ -340,6 +340,7 @@ bool prepareScaledCopy(WindowRecord& window, int width, int height, int64_t& mic
     copyPicture(*gl, window, framebuffer, width, height, true);
     glFinish();
     microseconds = static_cast<int64_t>((SDL_GetPerformanceCounter() - start) * 1'000'000 / SDL_GetPerformanceFrequency());
+    compat::releaseUnseenCopies(window);
     gl->bindFramebuffer(GL_FRAMEBUFFER, window.display.active ? window.display.framebuffer : 0);
     gl->deleteFramebuffers(1, &framebuffer);
     gl->deleteRenderbuffers(1, &colour);

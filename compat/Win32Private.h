@@ -52,6 +52,10 @@ struct ServerCopy {
     unsigned long window = 0;  // the X window drawn into
     unsigned long target = 0;  // its RENDER picture
     const void* format = nullptr;  // the window's RENDER format (XRenderPictFormat)
+    // Stands in for the window in an unseen copy: a pixmap of its size and
+    // format, and its picture (kept between the copies that measure).
+    unsigned long unseenPixmap = 0, unseenTarget = 0;
+    int unseenWidth = 0, unseenHeight = 0;
     unsigned long pixmap = 0;  // the picture at the size drawn
     unsigned long source = 0;  // the pixmap's RENDER picture, edges repeated
     void* gc = nullptr;
@@ -182,6 +186,8 @@ bool serverScaledCopy(WindowRecord& window, const PixelRect& from, const PixelRe
                       bool nearest, bool unseen);
 // Frees what the server holds for the window.
 void releaseServerCopy(WindowRecord& window);
+// Frees the picture unseen copies went to (it is as large as the screen).
+void releaseUnseenCopies(WindowRecord& window);
 
 // ---- The compositor's scaling (WaylandViewport.cpp) ------------------------------
 // On Wayland, for a full screen of width x height: the window's buffer

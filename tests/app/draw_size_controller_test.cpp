@@ -227,7 +227,7 @@ TEST(DrawSizeController, AStepDownFromTheTopCountsTheCopy) {
     for (const double noise : {0.0, 0.05}) {
         DrawSizeController controller({1920, 1440}, kPeriod);
         const Renderer renderer{1000, 5800, 9000, noise};
-        controller.setCopyCost(renderer.copyUs);
+        controller.setCopyCosts(renderer.copyUs, renderer.copyUs);
         const std::vector<DrawSize> sizes = play(controller, renderer, 60);
         const auto down = std::find_if(sizes.begin(), sizes.end(), [](DrawSize s) { return s.width < 1920; });
         ASSERT_NE(down, sizes.end()) << noise;
@@ -249,6 +249,33 @@ TEST(DrawSizeController, TheFirstSecondStepsDownAsSoonAsItGrowsLate) {
     for (const DrawSize& size : rest) late += later.at(size, size.width == 1920) >= kPeriod;
     EXPECT_LE(late, 6);
     EXPECT_LT(later.at(rest.back(), rest.back().width == 1920), kPeriod);
+}
+
+// A try up that fails goes back to the size it came from; if the show has
+// grown dearer meanwhile and that size is late too, the size goes on down
+// (it once stayed there, every frame late, until the load went).
+TEST(DrawSizeController, AfterAFailedTryALateSizeStillStepsDown) {
+    DrawSizeController controller({1440, 1080}, kPeriod);
+    auto feed = [&](int64_t us, int frames) {
+        for (int i = 0; i < frames; ++i) controller.frameDone(us);
+    };
+    feed(9000, DrawSizeController::kStartFrames + 2 * DrawSizeController::kWindowFrames);
+    ASSERT_TRUE(controller.atTop());
+    feed(20000, 3 * DrawSizeController::kWindowFrames);  // over: down a few steps
+    const DrawSize settled = controller.size();
+    ASSERT_FALSE(controller.atTop());
+    // Room again: after the hold a larger size is tried...
+    int frames = 0;
+    while (controller.size() == settled && frames < 10 * DrawSizeController::kHoldFrames) {
+        controller.frameDone(5000);
+        ++frames;
+    }
+    ASSERT_FALSE(controller.size() == settled) << "no try up";
+    // ...and the show grows dearer during it: every frame late from here on.
+    feed(30000, 2 * DrawSizeController::kWindowFrames);
+    EXPECT_TRUE(controller.size() == settled || controller.size().width < settled.width);
+    feed(30000, 4 * DrawSizeController::kWindowFrames);
+    EXPECT_LT(controller.size().width, settled.width) << "stayed at " << controller.size().width;
 }
 
 TEST(DrawSizeController, OneHitchIsNotASlowWindow) {
