@@ -134,10 +134,12 @@ void DrawSizeController::judge(double mean) {
     size_t next = step_ + 1;
     const size_t top = steps_.size() - 1;
     // Straight back to the top once its cost under the load now would be in
-    // time: the busy part that sent the size down is over. (A try that
+    // time, or this window's drawing scaled to its pixels has room there:
+    // the busy part that sent the size down is over. (A try that
     // fails costs a few late frames; every softer step on the way up costs
     // a second of softness and a new framebuffer.)
-    if (!barred(top) && estimate(top) >= 0 && estimate(top) < kTopDownAt) next = top;
+    if (!barred(top) && ((estimate(top) >= 0 && estimate(top) < kTopDownAt) || drawnAtTop(mean) < kFitsAt))
+        next = top;
     if (barred(next)) next = top;
     if (barred(next)) return;
     if (next != top && mean >= kFitsAt) return;  // no room for a larger copied picture
@@ -148,6 +150,11 @@ void DrawSizeController::judge(double mean) {
     trying_ = true;
     tryHeld_ = false;
     change(next);
+}
+
+double DrawSizeController::drawnAtTop(double mean) const {
+    const size_t top = steps_.size() - 1;
+    return std::max(0.0, mean - copy(step_)) * pixels(top) / pixels(step_);
 }
 
 double DrawSizeController::estimate(size_t step) const {

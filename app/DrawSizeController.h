@@ -22,7 +22,7 @@
 // size fits, the next size up is tried when the current one has room (the
 // top instead when the next is barred, and whatever the room: without a
 // copy it may cost less; the top at once when its own cost, moved by the
-// load since, would be in time), and kept when its measured cost fits a short
+// load since, would be in time, or the drawing here scaled to it fits), and kept when its measured cost fits a short
 // window and then a whole one (a failed try goes back, and a size it goes back
 // to that is late too steps down in turn). A
 // size left is barred for kHoldFrames; one that failed a try for
@@ -114,6 +114,9 @@ private:
     double pixels(size_t step) const;
     // The scaled copy's cost at a step, in periods (none at the top).
     double copy(size_t step) const;
+    // What a window of `mean` here would cost at the top: its drawing
+    // (the copy taken off) scaled by the pixels.
+    double drawnAtTop(double mean) const;
     double megapixels(size_t step) const;
     void judge(double mean);
     size_t stepDownTarget(double mean) const;
