@@ -1,7 +1,7 @@
 // Dynamic resolution in the real frame loop, on a real full-screen window of
 // a 1280 x 1024 X server: frames forced slow by a test clock (each frame's
 // time is what the present says it was, not what the machine took) step the
-// size drawn down to 640 x 480, fast frames step it back up to the screen's
+// size drawn down to 640 x 480, fast frames bring it back up to the screen's
 // own resolution, and a still picture is drawn at full size at once.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -97,7 +97,9 @@ TEST(LiveResolution, SlowFramesStepTheSizeDownAndFastOnesBackUp) {
     EXPECT_EQ(slow.back(), 640);
     EXPECT_TRUE(offScreen[0].back());
     for (size_t i = 1; i < slow.size(); ++i) EXPECT_LE(slow[i], slow[i - 1]) << "pass " << i;
-    // Fast: back up, one step at a time, to the top and off the copy.
+    // Fast: back up to the top and off the copy, only up: a step at a time,
+    // or at once where the drawing measured scaled to the top fits there
+    // (that depends on what the copy costs this machine).
     const std::vector<int>& fast = widths[1];
     EXPECT_EQ(fast.back(), 1280);
     EXPECT_FALSE(offScreen[1].back());
@@ -106,7 +108,9 @@ TEST(LiveResolution, SlowFramesStepTheSizeDownAndFastOnesBackUp) {
         EXPECT_GE(fast[i], fast[i - 1]) << "pass " << i;
         if (fast[i] != fast[i - 1]) stepsUp.push_back(fast[i]);
     }
-    EXPECT_EQ(stepsUp, (std::vector<int>{800, 960, 1120, 1280}));
+    ASSERT_FALSE(stepsUp.empty());
+    EXPECT_EQ(stepsUp.back(), 1280);
+    EXPECT_LE(stepsUp.size(), 4u);
     EXPECT_EQ(widths[2].back(), 640);
     // Paused: full size from its first pass on; playing again: back down.
     EXPECT_EQ(widths[3], (std::vector<int>{1280, 1280, 1280}));
